@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds a release and an AddressSanitizer + UndefinedBehaviorSanitizer
+# build and runs every test in both, headless. Fails on any failed test and
+# on any sanitizer report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+for preset in release asan; do
+    echo "== $preset"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    log="build/$preset/ctest.log"
+    ctest --preset "$preset" -j "$jobs" --output-log "$log"
+    if grep -E -q 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
+        echo "sanitizer report in $log" >&2
+        exit 1
+    fi
+done

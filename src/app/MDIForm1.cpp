@@ -1,0 +1,93 @@
+#include "app/MDIForm1.h"
+
+#include "ui/Design.h"
+#include "ui/Icon.h"
+#include "ui/Services.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+namespace {
+
+struct ToolbarButton {
+    const char* caption;
+    const char* toolTip;
+};
+
+// Captions keep their trailing blanks: they set the buttons' widths.
+constexpr ToolbarButton ToolbarButtons[] = {
+    {"Factorization  ", "Factorization into Prime Factors"},
+    {"List   ", "List of Prime Numbers [2 - 214749239]"},
+    {"Count", "Prime Count [1 - 214749263]"},
+    {"About", "Quorin Prime Info"},
+    {"Exit", "Exit Quorin Prime"},
+};
+
+} // namespace
+
+MDIForm1::MDIForm1()
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Quorin Prime 1.1.5"));
+    setWindowIcon(ui::programIcon());
+    setContextMenuPolicy(Qt::NoContextMenu); // the toolbar cannot be hidden
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(ui::designColor(0x00404040));
+    setCentralWidget(mdiArea);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setFixedHeight(ui::twips(630));
+    Toolbar1->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    qint16 index = 0;
+    for (const ToolbarButton& button : ToolbarButtons) {
+        const QString caption = QString::fromLatin1(button.caption);
+        auto* action = Toolbar1->addAction(caption);
+        action->setIconText(caption); // the default strips trailing blanks
+        action->setToolTip(QString::fromLatin1(button.toolTip));
+        ++index;
+        connect(action, &QAction::triggered, this,
+                [this, index] { ui::runHandler([this, index] { Toolbar1_ButtonClick(index); }); });
+    }
+
+    // The restored size; the program starts maximized.
+    resize(ui::twips(5760), ui::twips(1605) + Toolbar1->height());
+}
+
+void MDIForm1::start()
+{
+    showMaximized();
+    ui::showChild(factorization, mdiArea);
+}
+
+void MDIForm1::Toolbar1_ButtonClick(qint16 index)
+{
+    switch (index) {
+    case 1:
+        ui::showChild(factorization, mdiArea);
+        break;
+    case 5:
+        ui::EndProgram();
+        break;
+    default:
+        break;
+    }
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    for (QMdiSubWindow* window : mdiArea->subWindowList()) {
+        if (auto* form = qobject_cast<ui::Form*>(window->widget()))
+            form->Unload();
+    }
+    event->accept();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The main frame window: a toolbar whose buttons open the calculators as
+// child windows and end the program, above the area that holds them.
+// Closing it unloads its child windows first.
+
+#include "factor/frmPrimeFactorization.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiArea;
+class QToolBar;
+
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    MDIForm1();
+
+    // Shows the window maximized with the factorization window inside.
+    void start();
+
+    QToolBar* Toolbar1;
+    QMdiArea* mdiArea;
+
+    // The child windows, while loaded (or waiting to be destroyed).
+    QPointer<frmPrimeFactorization> factorization;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Toolbar1_ButtonClick(qint16 index);
+};

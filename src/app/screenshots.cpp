@@ -1,0 +1,59 @@
+// Renders every window of the program to PNG files, offscreen, so that
+// anyone can look at the layout: quorin-screenshots [folder].
+
+#include "app/MDIForm1.h"
+#include "app/Program.h"
+#include "ui/Form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget* widget, const QDir& folder, const char* name)
+{
+    QCoreApplication::processEvents();
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!widget->grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    prepareApplication();
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots"));
+    if (!QDir().mkpath(folder.path()))
+        return 1;
+
+    bool ok = true;
+    {
+        MDIForm1 main;
+        main.start();
+        main.resize(1000, 420);
+        main.showNormal();
+        QCoreApplication::processEvents();
+
+        frmPrimeFactorization* factorization = main.factorization;
+        factorization->frame()->move(20, 20);
+        factorization->Text1->setText(QStringLiteral("223092870"));
+        factorization->cmdPerform->click();
+        ok &= save(factorization->frame(), folder, "factorization.png");
+        ok &= save(&main, folder, "main-window.png");
+        ui::Form::destroyAll();
+    }
+    return ok ? 0 : 1;
+}

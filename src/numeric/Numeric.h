@@ -1,0 +1,107 @@
+#pragma once
+
+// The number rules every calculator shares: three integer widths whose
+// arithmetic is checked, the text conversions, one rounding rule and the
+// trial-division bound. Leaving a width's range raises RuntimeError 6.
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <type_traits>
+
+namespace numeric {
+
+using Long = std::int32_t;    // entered numbers, endpoints, candidates, counts of a count
+using Integer = std::int16_t; // items found in one run, widths, modes and flags
+using Byte = std::uint8_t;    // exponents and their sums, digit counts
+
+// Flags are 16-bit integers; an option button's value uses the same encoding.
+constexpr Integer TrueFlag = -1;
+constexpr Integer FalseFlag = 0;
+
+// Error numbers. The windows tell only Overflow apart from the rest.
+constexpr Long InvalidCall = 5;
+constexpr Long Overflow = 6;
+constexpr Long DivisionByZero = 11;
+constexpr Long TypeMismatch = 13;
+
+class RuntimeError : public std::exception {
+public:
+    explicit RuntimeError(Long number) noexcept : m_number(number) {}
+    Long number() const noexcept { return m_number; }
+    const char* what() const noexcept override;
+
+private:
+    Long m_number;
+};
+
+// Checked arithmetic on Long and Integer. The result is returned, so an
+// assignment `x = checkedAdd(x, y)` leaves x as it was when the call throws.
+template <class T>
+T checkedAdd(T a, T b)
+{
+    static_assert(std::is_same_v<T, Long> || std::is_same_v<T, Integer>);
+    T result;
+    if (__builtin_add_overflow(a, b, &result))
+        throw RuntimeError(Overflow);
+    return result;
+}
+
+template <class T>
+T checkedSubtract(T a, T b)
+{
+    static_assert(std::is_same_v<T, Long> || std::is_same_v<T, Integer>);
+    T result;
+    if (__builtin_sub_overflow(a, b, &result))
+        throw RuntimeError(Overflow);
+    return result;
+}
+
+template <class T>
+void checkedIncrement(T& value)
+{
+    value = checkedAdd(value, T{1});
+}
+
+// The only way to store into a Byte: the value must lie in 0..255.
+inline Byte checkedByte(int value)
+{
+    if (value < 0 || value > 255)
+        throw RuntimeError(Overflow);
+    return static_cast<Byte>(value);
+}
+
+// Integer remainder (sign of the dividend) and truncating quotient.
+Long remainder(Long dividend, Long divisor);
+Long truncatingQuotient(Long dividend, Long divisor);
+// Both operands as doubles; exact whenever the divisor divides the dividend.
+inline double floatQuotient(Long dividend, Long divisor)
+{
+    return static_cast<double>(dividend) / static_cast<double>(divisor);
+}
+
+// Strict conversion of a whole text. Accepts, around optional blanks, an
+// optional sign, ASCII digits with an optional decimal fraction and an
+// optional exponent ("12", "0012", " -7 ", "2.5", "1e3"); a fraction is
+// rounded halves-to-even. Anything else raises TypeMismatch, a value
+// outside 32 bits Overflow.
+Long TextToLong(const QString& text);
+
+// The value of the numeral the text begins with (same notation as
+// TextToLong, leading blanks skipped), 0 when it begins with none.
+// Never fails; a huge exponent gives an infinity.
+double LeadingValue(const QString& text);
+
+// Nearest integer, halves to even; Overflow outside 32 bits or for NaN.
+Long RoundToLong(double value);
+
+// RoundToLong of the square root: the last divisor trial division needs.
+// Defined for n >= 0; a negative n raises InvalidCall.
+Long RootBound(Long n);
+
+inline QString NumberText(Long value) { return QString::number(value); }
+inline QString NumberText(Integer value) { return QString::number(value); }
+inline QString NumberText(Byte value) { return QString::number(value); }
+
+} // namespace numeric

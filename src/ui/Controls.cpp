@@ -1,0 +1,205 @@
+#include "ui/Controls.h"
+
+#include "ui/Services.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace ui {
+
+Label::Label(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true); // MouseMove comes without a button held
+}
+
+Label::~Label()
+{
+    if (m_queued)
+        detail::dropCaption(this);
+}
+
+void Label::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    if (!m_queued) {
+        m_queued = true;
+        detail::queueCaption(this);
+    }
+}
+
+void Label::flushCaption()
+{
+    m_queued = false;
+    if (text() != m_caption)
+        setText(m_caption);
+}
+
+void Label::mouseMoveEvent(QMouseEvent* event)
+{
+    QLabel::mouseMoveEvent(event);
+    emit mouseMoved();
+}
+
+TextBox::TextBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // Every typed character must pass KeyPress; an input method would bypass it.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    connect(this, &QLineEdit::textChanged, this, &TextBox::changed);
+}
+
+std::optional<qint16> TextBox::characterCode(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const int key = event.key();
+    // From the key, not the text: test events carry "c" for Ctrl+C, X "\x03".
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return qint16(key - Qt::Key_A + 1);
+    switch (key) {
+    case Qt::Key_Backspace: return qint16(8);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return qint16(13);
+    case Qt::Key_Escape: return qint16(27);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: return std::nullopt;
+    default: break;
+    }
+    const QString text = event.text();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QChar first = text.front();
+    if (first.isPrint() || first.unicode() < 0x20)
+        return qint16(first.unicode());
+    return std::nullopt;
+}
+
+void TextBox::setMaximumLength(int length)
+{
+    // The toolkit re-sets the text on every call, which moves the cursor.
+    if (maxLength() != length)
+        setMaxLength(length);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<qint16> code = characterCode(*event);
+    if (code && keyPress) {
+        qint16 keyAscii = *code;
+        QPointer<TextBox> self(this);
+        keyPress(keyAscii);
+        // A handler may have closed the window; a discarded key types nothing.
+        if (!self || keyAscii == 0 || !isVisible()) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+CommandButton::CommandButton(QWidget* parent)
+    : QPushButton(parent)
+{
+    setAutoDefault(false);
+}
+
+OptionButton::OptionButton(QWidget* parent)
+    : QRadioButton(parent)
+{
+}
+
+qint16 OptionButton::value() const
+{
+    return isChecked() ? qint16(-1) : qint16(0);
+}
+
+void OptionButton::setValue(qint16 value)
+{
+    setChecked(value != 0);
+}
+
+Frame::Frame(QWidget* parent)
+    : QGroupBox(parent)
+{
+}
+
+Line::Line(QWidget* parent, QPoint fromTwips, QPoint toTwips, quint32 color)
+    : QWidget(parent)
+{
+    const QPoint from(twips(fromTwips.x()), twips(fromTwips.y()));
+    const QPoint to(twips(toTwips.x()), twips(toTwips.y()));
+    const QRect box = QRect(from, to).normalized();
+    setGeometry(box);
+    m_from = from - box.topLeft();
+    m_to = to - box.topLeft();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setRoleColor(this, QPalette::WindowText, color);
+}
+
+void Line::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.drawLine(m_from, m_to);
+}
+
+void applyLook(QWidget* control, const Look& look)
+{
+    if (look.font)
+        control->setFont(designFont(*look.font));
+    int backRole = QPalette::Window;
+    int foreRole = QPalette::WindowText;
+    bool fillBackground = true;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setAlignment(look.align | Qt::AlignTop);
+        label->setWordWrap(look.wordWrap);
+        if (look.border)
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        fillBackground = !look.transparent;
+    } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        box->setAlignment(look.align | Qt::AlignVCenter);
+        box->setFrame(look.border);
+        backRole = QPalette::Base;
+        foreRole = QPalette::Text;
+        fillBackground = false;
+    } else if (qobject_cast<QPushButton*>(control)) {
+        backRole = QPalette::Button;
+        foreRole = QPalette::ButtonText;
+        fillBackground = false;
+    }
+    if (look.back) {
+        setRoleColor(control, backRole, *look.back);
+        control->setAutoFillBackground(fillBackground);
+    }
+    if (look.fore)
+        setRoleColor(control, foreRole, *look.fore);
+    if (backRole == QPalette::Button && look.back) {
+        // Greyed captions must stay readable on a coloured button face.
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, designColor(0x80000011));
+        control->setPalette(palette);
+    }
+}
+
+Line* placeLine(QWidget* parent, const char* name, QPoint fromTwips, QPoint toTwips, quint32 color)
+{
+    auto* line = new Line(parent, fromTwips, toTwips, color);
+    line->setObjectName(QString::fromLatin1(name));
+    return line;
+}
+
+} // namespace ui

@@ -1,0 +1,139 @@
+#pragma once
+
+// The controls every window is built from, and the one helper that places
+// a control from its design settings. Labels hand their caption to the
+// screen lazily (see Services.h); everything else acts at once.
+
+#include "ui/Design.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+#include <optional>
+
+namespace ui {
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent);
+    ~Label() override;
+
+    // The caption is current at once; the QLabel shows it when events run
+    // next or the handler returns, so repeated writes cost almost nothing.
+    const QString& caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    void flushCaption();
+
+signals:
+    void mouseMoved();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QString m_caption;
+    bool m_queued = false;
+};
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent);
+
+    // Receives each typed character's code before it enters the box;
+    // setting the code to 0 discards the key.
+    std::function<void(qint16& keyAscii)> keyPress;
+
+    // The code a key event types: Ctrl+letter 1-26, Backspace 8, Enter 13,
+    // Escape 27, else its printable character; none for keys that type
+    // nothing (arrows, Delete, Home, Tab, function keys).
+    static std::optional<qint16> characterCode(const QKeyEvent& event);
+
+    // Unlike QLineEdit::setMaxLength, keeps cursor and selection when the
+    // limit stays the same.
+    void setMaximumLength(int length);
+
+signals:
+    void clicked();
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget* parent);
+};
+
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget* parent);
+    // True -1, False 0.
+    qint16 value() const;
+    void setValue(qint16 value);
+};
+
+class Frame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget* parent);
+};
+
+// A straight line between two points, drawn in its fore colour.
+class Line : public QWidget {
+    Q_OBJECT
+public:
+    Line(QWidget* parent, QPoint fromTwips, QPoint toTwips, quint32 color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPoint m_from;
+    QPoint m_to;
+};
+
+struct Look {
+    std::optional<quint32> back;
+    std::optional<quint32> fore;
+    std::optional<FontSpec> font;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool border = false; // labels: single border; text boxes: none unless set
+    bool transparent = false;
+    bool wordWrap = true;
+};
+
+void applyLook(QWidget* control, const Look& look);
+
+// Creates a control of type C from its design row.
+template <class C>
+C* place(QWidget* parent, const char* name, const Twips& rect, const QString& caption, const Look& look)
+{
+    auto* control = new C(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(toPixels(rect));
+    applyLook(control, look);
+    if constexpr (std::is_same_v<C, Label>)
+        control->setCaption(caption);
+    else if constexpr (std::is_same_v<C, TextBox>)
+        control->setText(caption);
+    else if constexpr (std::is_same_v<C, Frame>)
+        control->setTitle(caption);
+    else
+        control->setText(caption);
+    return control;
+}
+
+Line* placeLine(QWidget* parent, const char* name, QPoint fromTwips, QPoint toTwips, quint32 color);
+
+} // namespace ui

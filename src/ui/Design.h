@@ -1,0 +1,49 @@
+#pragma once
+
+// Design units: positions in twips, colours as &H00BBGGRR& or system
+// colours &H800000nn&, and the two classic font names mapped to free fonts.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+namespace ui {
+
+// 15 twips make one device-independent pixel.
+int twips(int value);
+
+struct Twips {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+QRect toPixels(const Twips& rect);
+
+// &H00BBGGRR& is a plain colour; &H800000nn& the system colour nn.
+QColor designColor(quint32 code);
+
+struct FontSpec {
+    const char* family;
+    double points;
+    bool bold = false;
+};
+inline constexpr FontSpec SansSerif825{"MS Sans Serif", 8.25};
+inline constexpr FontSpec SansSerif825Bold{"MS Sans Serif", 8.25, true};
+inline constexpr FontSpec SansSerif975{"MS Sans Serif", 9.75};
+inline constexpr FontSpec SansSerif975Bold{"MS Sans Serif", 9.75, true};
+inline constexpr FontSpec SansSerif12Bold{"MS Sans Serif", 12, true};
+inline constexpr FontSpec Serif9Bold{"Times New Roman", 9, true};
+inline constexpr FontSpec Serif975Bold{"Times New Roman", 9.75, true};
+
+QFont designFont(const FontSpec& spec);
+
+// Sets a palette role in every colour group, so disabled controls keep it.
+void setRoleColor(QWidget* widget, int role, quint32 code);
+
+// Once per program: style, font substitutions, default font.
+void installLook();
+
+} // namespace ui

@@ -1,0 +1,217 @@
+#include "ui/Form.h"
+
+#include "ui/Icon.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMoveEvent>
+
+namespace ui {
+
+namespace {
+QList<Form*>& registry()
+{
+    static QList<Form*> forms;
+    return forms;
+}
+} // namespace
+
+// The child window around a form. Its close box unloads the form instead
+// of letting the toolkit destroy it under a running handler.
+class ChildFrame : public QMdiSubWindow {
+public:
+    explicit ChildFrame(Form* form)
+        : m_form(form)
+    {
+        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setWidget(form);
+        // Without this the frame grows when the user drags its border.
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        setWindowIcon(programIcon());
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        m_form->closeRequested();
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QMdiSubWindow::moveEvent(event);
+        m_form->frameMoved(pos());
+    }
+
+private:
+    Form* m_form;
+};
+
+Form::Form(const char* name, const QString& caption, int clientWidthTwips, int clientHeightTwips, quint32 backColor)
+{
+    setObjectName(QString::fromLatin1(name));
+    setFixedSize(twips(clientWidthTwips), twips(clientHeightTwips));
+    setRoleColor(this, QPalette::Window, backColor);
+    setAutoFillBackground(true);
+    setWindowIcon(programIcon());
+    setCaption(caption);
+    registry().append(this);
+}
+
+Form::~Form()
+{
+    registry().removeOne(this);
+}
+
+QList<Form*> Form::allForms()
+{
+    return registry();
+}
+
+void Form::destroyAll()
+{
+    const QList<Form*> forms = registry();
+    for (Form* form : forms) {
+        if (registry().contains(form))
+            delete form->m_frame;
+    }
+}
+
+void Form::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    if (m_frame != this)
+        m_frame->setWindowTitle(caption);
+}
+
+void Form::setTabOrder(std::initializer_list<QWidget*> order)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        else
+            m_firstFocus = control;
+        previous = control;
+    }
+}
+
+void Form::showInArea(QMdiArea* area)
+{
+    auto* childFrame = new ChildFrame(this);
+    m_frame = childFrame;
+    m_area = area;
+    childFrame->setWindowTitle(windowTitle());
+    area->addSubWindow(childFrame);
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window == m_frame)
+            applyPendingFocus();
+    });
+    dispatch([this] { Form_Load(); });
+    if (!m_loaded)
+        return;
+    childFrame->adjustSize();
+    m_keepCentred = true;
+    centreInArea();
+    area->viewport()->installEventFilter(this);
+    childFrame->show();
+    activate();
+    if (m_firstFocus)
+        m_firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::centreInArea()
+{
+    const QRect client = m_area->viewport()->rect();
+    m_centredAt = QPoint(std::max(0, (client.width() - m_frame->width()) / 2),
+                         std::max(0, (client.height() - m_frame->height()) / 2));
+    m_frame->move(m_centredAt);
+}
+
+void Form::frameMoved(QPoint position)
+{
+    if (position != m_centredAt)
+        m_keepCentred = false;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_keepCentred && m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+        centreInArea();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::activate()
+{
+    if (!m_loaded)
+        return;
+    if (m_area) {
+        auto* childFrame = static_cast<QMdiSubWindow*>(m_frame);
+        if (childFrame->isMinimized())
+            childFrame->showNormal();
+        m_area->setActiveSubWindow(childFrame);
+    } else {
+        m_frame->show();
+        m_frame->raise();
+        m_frame->activateWindow();
+    }
+}
+
+void Form::Unload()
+{
+    if (!m_loaded)
+        return;
+    m_loaded = false;
+    m_pendingFocus = nullptr;
+    m_frame->hide();
+    if (m_busy == 0)
+        reap();
+}
+
+void Form::closeRequested()
+{
+    dispatch([this] { Unload(); });
+}
+
+void Form::reap()
+{
+    if (m_reaped)
+        return;
+    m_reaped = true;
+    // Queued, so the toolkit's own frames of the last handler have unwound.
+    QMetaObject::invokeMethod(
+        qApp, [victim = QPointer<QWidget>(m_frame)] { delete victim.data(); }, Qt::QueuedConnection);
+}
+
+bool Form::isCurrentWindow() const
+{
+    return !m_area || m_area->currentSubWindow() == m_frame;
+}
+
+void Form::giveFocus(QWidget* control)
+{
+    if (!m_loaded || !control)
+        return;
+    if (isCurrentWindow()) {
+        m_pendingFocus = nullptr;
+        control->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_pendingFocus = control;
+    }
+}
+
+void Form::applyPendingFocus()
+{
+    QPointer<QWidget> control = m_pendingFocus;
+    m_pendingFocus = nullptr;
+    // A click that brought the window forward has placed the focus itself.
+    if (control && control->isEnabled() && control->isVisible() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace ui

@@ -1,0 +1,134 @@
+#pragma once
+
+// A window of the program: owns its controls and window variables while it
+// is loaded. Showing creates it and runs Load; Unload (Quit, close box,
+// main window closing, program end) takes it off the screen at once.
+//
+// Every handler runs through dispatch(), which keeps a busy depth: a window
+// closed while one of its handlers is suspended in a yield is only hidden
+// and marked unloaded, and is destroyed once the last handler has returned.
+
+#include "ui/Controls.h"
+#include "ui/Design.h"
+#include "ui/Services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <initializer_list>
+
+class QMdiArea;
+
+namespace ui {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form(const char* name, const QString& caption, int clientWidthTwips, int clientHeightTwips, quint32 backColor);
+    ~Form() override;
+
+    bool isLoaded() const { return m_loaded; }
+
+    // Off the screen now; destroyed when no handler of it is running.
+    void Unload();
+
+    // The window on screen: the child frame, or the form when top-level.
+    QWidget* frame() const { return m_frame; }
+
+    // Brings a loaded window forward (restored if minimised).
+    void activate();
+
+    // Creates the child frame in `area`, runs Load, centres and shows it.
+    void showInArea(QMdiArea* area);
+
+    // Every form alive, loaded or waiting to be destroyed.
+    static QList<Form*> allForms();
+    // Deletes every form; for the end of the program, outside all handlers.
+    static void destroyAll();
+
+protected:
+    virtual void Form_Load() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    template <class Handler>
+    void dispatch(Handler&& handler)
+    {
+        if (!m_loaded)
+            return;
+        ++m_busy;
+        runHandler(handler);
+        if (--m_busy == 0 && !m_loaded)
+            reap();
+    }
+
+    // Connects a control's signal to a handler of the window.
+    template <class Control, class Signal, class Owner>
+    void on(Control* control, Signal signal, void (Owner::*handler)())
+    {
+        connect(control, signal, this, [this, handler] {
+            dispatch([this, handler] { (static_cast<Owner*>(this)->*handler)(); });
+        });
+    }
+
+    template <class Owner>
+    void onKeyPress(TextBox* box, void (Owner::*handler)(qint16&))
+    {
+        box->keyPress = [this, handler](qint16& keyAscii) {
+            bool ran = false;
+            dispatch([&] {
+                ran = true;
+                (static_cast<Owner*>(this)->*handler)(keyAscii);
+            });
+            if (!ran)
+                keyAscii = 0; // a closing window takes no keys
+        };
+    }
+
+    // Moves the focus; in a window that is not the current one the move
+    // waits until the user brings that window forward, so a computation
+    // finishing behind another window does not pull it to the front.
+    void giveFocus(QWidget* control);
+
+    // The keyboard focus order; the first control gets the focus on opening.
+    void setTabOrder(std::initializer_list<QWidget*> order);
+
+    void setCaption(const QString& caption);
+
+private:
+    friend class ChildFrame;
+    void closeRequested();
+    void applyPendingFocus();
+    bool isCurrentWindow() const;
+    void reap();
+    void centreInArea();
+    void frameMoved(QPoint position);
+
+    int m_busy = 0;
+    bool m_loaded = true;
+    bool m_reaped = false;
+    QWidget* m_frame = this;
+    QMdiArea* m_area = nullptr;
+    // Centred in the client area until the user moves it: the area may get
+    // its final size only after the window opened (the frame maximizing).
+    bool m_keepCentred = false;
+    QPoint m_centredAt;
+    QPointer<QWidget> m_firstFocus;
+    QPointer<QWidget> m_pendingFocus;
+};
+
+// Shows the window kept in `slot`: an open one is only activated, else a
+// fresh instance is created, loaded and shown in `area`.
+template <class T>
+T* showChild(QPointer<T>& slot, QMdiArea* area)
+{
+    if (slot && slot->isLoaded()) {
+        slot->activate();
+        return slot.data();
+    }
+    T* form = new T;
+    slot = form;
+    form->showInArea(area);
+    return form;
+}
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#include "ui/Icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace ui {
+
+namespace {
+
+// A dark blue tile with a white "P" and three dots, the first primes as
+// counters: readable at 16 px, plain at 48.
+QPixmap drawIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 48.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1f, 0x3a, 0x6e));
+    painter.drawRoundedRect(QRectF(1 * s, 1 * s, 46 * s, 46 * s), 8 * s, 8 * s);
+
+    QPainterPath letter;
+    letter.moveTo(13 * s, 38 * s);
+    letter.lineTo(13 * s, 10 * s);
+    letter.lineTo(25 * s, 10 * s);
+    letter.cubicTo(36 * s, 10 * s, 36 * s, 27 * s, 25 * s, 27 * s);
+    letter.lineTo(13 * s, 27 * s);
+    painter.setPen(QPen(Qt::white, 5.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(letter);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xf2, 0xb1, 0x34));
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QPointF((26 + i * 7) * s, 38 * s), 2.6 * s, 2.6 * s);
+    return pixmap;
+}
+
+} // namespace
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addPixmap(drawIcon(size));
+    return icon;
+}
+
+} // namespace ui

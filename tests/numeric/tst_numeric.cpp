@@ -1,0 +1,335 @@
+#include "numeric/ErrorTrap.h"
+#include "numeric/Numeric.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+using namespace numeric;
+
+namespace {
+
+// -1 stands for "no error"; a row either gives a value or this error.
+constexpr Long NoError = -1;
+
+Long errorOf(auto&& call)
+{
+    try {
+        call();
+    } catch (const RuntimeError& error) {
+        return error.number();
+    }
+    return NoError;
+}
+
+Long integerSquareRoot(Long n)
+{
+    auto root = static_cast<Long>(std::sqrt(static_cast<double>(n)));
+    while (qint64(root) * root > n)
+        --root;
+    while (qint64(root + 1) * (root + 1) <= n)
+        ++root;
+    return root;
+}
+
+} // namespace
+
+class NumericTest : public QObject {
+    Q_OBJECT
+private slots:
+    void textToLong_data();
+    void textToLong();
+    void leadingValue_data();
+    void leadingValue();
+    void roundToLong_data();
+    void roundToLong();
+    void rootBound_data();
+    void rootBound();
+    void rootBoundIsTheNearestIntegerToTheRoot();
+    void numberText();
+    void checkedArithmeticKeepsTheTargetOnOverflow();
+    void remainderAndQuotients();
+    void errorTrapReportsThroughTheNearestTrap();
+    void errorTrapTellsOverflowFromOtherErrors_data();
+    void errorTrapTellsOverflowFromOtherErrors();
+};
+
+void NumericTest::textToLong_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("zero") << "0" << 0 << NoError;
+    QTest::newRow("leading zeros") << "000000007" << 7 << NoError;
+    QTest::newRow("0012") << "0012" << 12 << NoError;
+    QTest::newRow("largest") << "2147483647" << INT_MAX << NoError;
+    QTest::newRow("smallest") << "-2147483648" << INT_MIN << NoError;
+    QTest::newRow("many leading zeros") << "00000000000000000000000005" << 5 << NoError;
+    QTest::newRow("blanks around") << " \t42  " << 42 << NoError;
+    QTest::newRow("plus sign") << "+5" << 5 << NoError;
+    QTest::newRow("minus sign") << "-50" << -50 << NoError;
+    QTest::newRow("half to even down") << "2.5" << 2 << NoError;
+    QTest::newRow("half to even up") << "3.5" << 4 << NoError;
+    QTest::newRow("negative half") << "-2.5" << -2 << NoError;
+    QTest::newRow("just above half") << "2.500001" << 3 << NoError;
+    QTest::newRow("half with trailing zeros") << "2.5000" << 2 << NoError;
+    QTest::newRow("below half") << "7.49999" << 7 << NoError;
+    QTest::newRow("fraction only") << ".5" << 0 << NoError;
+    QTest::newRow("trailing point") << "7." << 7 << NoError;
+    QTest::newRow("exponent") << "1e3" << 1000 << NoError;
+    QTest::newRow("signed exponent") << "1E+2" << 100 << NoError;
+    QTest::newRow("negative exponent") << "25e-1" << 2 << NoError;
+    QTest::newRow("tiny") << "1e-99999999999" << 0 << NoError;
+    QTest::newRow("rounds into range") << "-2147483648.5" << INT_MIN << NoError;
+
+    QTest::newRow("one past largest") << "2147483648" << 0 << Overflow;
+    QTest::newRow("one past smallest") << "-2147483649" << 0 << Overflow;
+    QTest::newRow("eleven digits") << "99999999999" << 0 << Overflow;
+    QTest::newRow("rounds out of range") << "2147483647.5" << 0 << Overflow;
+    QTest::newRow("big exponent") << "1e10" << 0 << Overflow;
+    QTest::newRow("huge exponent") << "1e99999999999" << 0 << Overflow;
+
+    QTest::newRow("empty") << "" << 0 << TypeMismatch;
+    QTest::newRow("blank") << " " << 0 << TypeMismatch;
+    QTest::newRow("letters") << "abc" << 0 << TypeMismatch;
+    QTest::newRow("trailing letter") << "12a" << 0 << TypeMismatch;
+    QTest::newRow("thousands separator") << "1,000" << 0 << TypeMismatch;
+    QTest::newRow("inner blank") << "1 2" << 0 << TypeMismatch;
+    QTest::newRow("two signs") << "--5" << 0 << TypeMismatch;
+    QTest::newRow("sign only") << "-" << 0 << TypeMismatch;
+    QTest::newRow("point only") << "." << 0 << TypeMismatch;
+    QTest::newRow("exponent without digits") << "1e" << 0 << TypeMismatch;
+    QTest::newRow("hexadecimal") << "0x10" << 0 << TypeMismatch;
+    QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << 0 << TypeMismatch;
+    QTest::newRow("fullwidth digits") << QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92") << 0 << TypeMismatch;
+}
+
+void NumericTest::textToLong()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(int, error);
+    Long result = 0;
+    QCOMPARE(errorOf([&] { result = TextToLong(text); }), error);
+    if (error == NoError)
+        QCOMPARE(result, value);
+}
+
+void NumericTest::leadingValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("nineteen zeros then 5") << "00000000000000000005" << 5.0;
+    QTest::newRow("987") << "987" << 987.0;
+    QTest::newRow("007") << "007" << 7.0;
+    QTest::newRow("largest endpoint") << "214749263" << 214749263.0;
+    QTest::newRow("ten nines") << "9999999999" << 9999999999.0;
+    QTest::newRow("stops at a letter") << "12abc" << 12.0;
+    QTest::newRow("no number") << "abc" << 0.0;
+    QTest::newRow("leading blanks and sign") << "  -50" << -50.0;
+    QTest::newRow("stops at a separator") << "1,000" << 1.0;
+    QTest::newRow("fraction") << "2.5x" << 2.5;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("exponent without digits") << "1e" << 1.0;
+    QTest::newRow("far below 32 bits") << "-1e10" << -1e10;
+    QTest::newRow("beyond double") << "1e999" << qInf();
+    QTest::newRow("below double") << "-1e999" << -qInf();
+    QTest::newRow("sign only") << "+" << 0.0;
+    QTest::newRow("non-ascii digit") << QString(QChar(0x0663)) << 0.0;
+}
+
+void NumericTest::leadingValue()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(LeadingValue(text), value);
+}
+
+void NumericTest::roundToLong_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("2.5") << 2.5 << 2 << NoError;
+    QTest::newRow("3.5") << 3.5 << 4 << NoError;
+    QTest::newRow("-2.5") << -2.5 << -2 << NoError;
+    QTest::newRow("-3.5") << -3.5 << -4 << NoError;
+    QTest::newRow("just below half") << 0.49999999999999994 << 0 << NoError;
+    QTest::newRow("whole") << 214749263.0 << 214749263 << NoError;
+    QTest::newRow("2147483647.4") << 2147483647.4 << INT_MAX << NoError;
+    QTest::newRow("-2147483648.4") << -2147483648.4 << INT_MIN << NoError;
+    QTest::newRow("2147483647.5") << 2147483647.5 << 0 << Overflow;
+    QTest::newRow("-2147483649") << -2147483649.0 << 0 << Overflow;
+    QTest::newRow("infinity") << qInf() << 0 << Overflow;
+    QTest::newRow("minus infinity") << -qInf() << 0 << Overflow;
+    QTest::newRow("not a number") << qQNaN() << 0 << Overflow;
+}
+
+void NumericTest::roundToLong()
+{
+    QFETCH(double, value);
+    QFETCH(int, rounded);
+    QFETCH(int, error);
+    Long result = 0;
+    QCOMPARE(errorOf([&] { result = RoundToLong(value); }), error);
+    if (error == NoError)
+        QCOMPARE(result, rounded);
+}
+
+void NumericTest::rootBound_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("bound");
+    const int rows[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {6, 2}, {7, 3}, {12, 3}, {13, 4},
+                           {99, 10}, {120, 11}, {999, 32}, {214749263, 14654}, {INT_MAX, 46341}};
+    for (const auto& row : rows)
+        QTest::addRow("%d", row[0]) << row[0] << row[1];
+}
+
+void NumericTest::rootBound()
+{
+    QFETCH(int, n);
+    QFETCH(int, bound);
+    QCOMPARE(RootBound(n), bound);
+}
+
+void NumericTest::rootBoundIsTheNearestIntegerToTheRoot()
+{
+    // The integer part of the root, or one more when n lies beyond
+    // (r + 1/2)^2, that is n > r^2 + r.
+    auto check = [](Long n) {
+        const Long r = integerSquareRoot(n);
+        const Long expected = qint64(n) > qint64(r) * r + r ? r + 1 : r;
+        if (RootBound(n) != expected)
+            QFAIL(qPrintable(QStringLiteral("RootBound(%1) is %2, not %3").arg(n).arg(RootBound(n)).arg(expected)));
+    };
+    for (Long n = 0; n <= 1000000; ++n)
+        check(n);
+    QRandomGenerator random(20101001);
+    for (int i = 0; i < 200000; ++i)
+        check(Long(random.bounded(quint32(INT_MAX)) + 1));
+    for (Long r = 46000; r <= 46340; ++r) {
+        check(r * r - 1);
+        check(r * r);
+        check(r * r + r);
+    }
+    QCOMPARE(errorOf([] { RootBound(-1); }), InvalidCall);
+}
+
+void NumericTest::numberText()
+{
+    QCOMPARE(NumberText(Long{0}), QStringLiteral("0"));
+    QCOMPARE(NumberText(Long{-5}), QStringLiteral("-5"));
+    QCOMPARE(NumberText(Long{INT_MIN}), QStringLiteral("-2147483648"));
+    QCOMPARE(NumberText(Integer{-32768}), QStringLiteral("-32768"));
+    QCOMPARE(NumberText(Byte{255}), QStringLiteral("255"));
+}
+
+void NumericTest::checkedArithmeticKeepsTheTargetOnOverflow()
+{
+    Long l = INT_MAX;
+    QCOMPARE(errorOf([&] { checkedIncrement(l); }), Overflow);
+    QCOMPARE(l, INT_MAX);
+    Long low = INT_MIN;
+    QCOMPARE(errorOf([&] { low = checkedSubtract(low, Long{1}); }), Overflow);
+    QCOMPARE(low, INT_MIN);
+
+    Integer i = 32767;
+    QCOMPARE(errorOf([&] { i = checkedAdd(i, Integer{1}); }), Overflow);
+    QCOMPARE(i, Integer{32767});
+    Integer j = -32768;
+    QCOMPARE(errorOf([&] { j = checkedSubtract(j, Integer{1}); }), Overflow);
+    QCOMPARE(j, Integer{-32768});
+
+    Byte b = 255;
+    QCOMPARE(errorOf([&] { b = checkedByte(b + 1); }), Overflow);
+    QCOMPARE(b, Byte{255});
+    QCOMPARE(errorOf([&] { b = checkedByte(-1); }), Overflow);
+
+    Long sum = 2147483000;
+    sum = checkedAdd(sum, Long{647});
+    QCOMPARE(sum, INT_MAX);
+}
+
+void NumericTest::remainderAndQuotients()
+{
+    QCOMPARE(numeric::remainder(-7, 2), -1);
+    QCOMPARE(numeric::remainder(7, -2), 1);
+    QCOMPARE(truncatingQuotient(-7, 2), -3);
+    QCOMPARE(floatQuotient(999999999, 3), 333333333.0);
+    QCOMPARE(errorOf([] { numeric::remainder(1, 0); }), DivisionByZero);
+    QCOMPARE(errorOf([] { truncatingQuotient(INT_MIN, -1); }), Overflow);
+    QCOMPARE(numeric::remainder(INT_MIN, -1), 0);
+}
+
+void NumericTest::errorTrapReportsThroughTheNearestTrap()
+{
+    const TrapMessages outerMessages{QStringLiteral("outer 6"), QStringLiteral("outer other")};
+    const TrapMessages innerMessages{QStringLiteral("inner 6"), QStringLiteral("inner other")};
+    QStringList steps;
+    QStringList reports;
+    auto report = [&](const QString& message) { reports << message; };
+
+    // An unguarded procedure's overflow ends the guarded handler that called it.
+    auto unguarded = [&] {
+        steps << "unguarded before";
+        Long l = INT_MAX;
+        checkedIncrement(l);
+        steps << "unguarded after";
+    };
+    const bool completed = ErrorTrap([&] {
+        steps << "handler before";
+        unguarded();
+        steps << "handler after";
+    }, outerMessages, report);
+    QVERIFY(!completed);
+    QCOMPARE(steps, QStringList({"handler before", "unguarded before"}));
+    QCOMPARE(reports, QStringList({"outer 6"}));
+
+    // A guarded procedure reports its own error, and its caller carries on.
+    steps.clear();
+    reports.clear();
+    const bool outerCompleted = ErrorTrap([&] {
+        ErrorTrap([&] { throw RuntimeError(Overflow); }, innerMessages, report);
+        steps << "outer carried on";
+    }, outerMessages, report);
+    QVERIFY(outerCompleted);
+    QCOMPARE(steps, QStringList({"outer carried on"}));
+    QCOMPARE(reports, QStringList({"inner 6"}));
+}
+
+void NumericTest::errorTrapTellsOverflowFromOtherErrors_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("overflow") << 0 << "6";
+    QTest::newRow("type mismatch") << 1 << "other";
+    QTest::newRow("not a run-time error") << 2 << "other";
+}
+
+void NumericTest::errorTrapTellsOverflowFromOtherErrors()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QString reported;
+    ErrorTrap([&] {
+        if (kind == 0)
+            TextToLong(QStringLiteral("2147483648"));
+        else if (kind == 1)
+            TextToLong(QStringLiteral("x"));
+        else
+            throw std::bad_alloc();
+    }, TrapMessages{QStringLiteral("6"), QStringLiteral("other")}, [&](const QString& m) { reported = m; });
+    QCOMPARE(reported, message);
+}
+
+QTEST_GUILESS_MAIN(NumericTest)
+#include "tst_numeric.moc"

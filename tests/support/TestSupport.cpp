@@ -1,0 +1,69 @@
+#include "support/TestSupport.h"
+
+#include "app/Program.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+namespace testsupport {
+
+Program::Program()
+{
+    ui::testing::resetProgramEnd();
+    ui::testing::setYieldOnEveryCall(false);
+    prepareApplication();
+    m_main = std::make_unique<MDIForm1>();
+    m_main->start();
+    QApplication::setActiveWindow(m_main.get());
+    settle();
+}
+
+Program::~Program()
+{
+    ui::testing::setYieldOnEveryCall(false);
+    m_main->close();
+    settle();
+    ui::Form::destroyAll();
+    m_main.reset();
+    settle();
+    ui::testing::resetProgramEnd();
+}
+
+QAction* Program::toolbarAction(int index)
+{
+    return m_main->Toolbar1->actions().at(index - 1);
+}
+
+void Program::pressToolbarButton(int index)
+{
+    QWidget* button = m_main->Toolbar1->widgetForAction(toolbarAction(index));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void duringNextYield(std::function<void()> action)
+{
+    ui::testing::setYieldOnEveryCall(true);
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+void click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace testsupport

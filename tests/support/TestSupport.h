@@ -1,0 +1,47 @@
+#pragma once
+
+// The program as a user meets it, for window tests: a fresh main window,
+// maximized, with the factorization window open, and the means to press
+// toolbar buttons and to act from inside a running computation's yields.
+
+#include "app/MDIForm1.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+
+namespace testsupport {
+
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    MDIForm1& main() { return *m_main; }
+    frmPrimeFactorization* factorization() { return m_main->factorization.data(); }
+
+    QAction* toolbarAction(int index);
+    void pressToolbarButton(int index);
+
+private:
+    std::unique_ptr<MDIForm1> m_main;
+};
+
+// Lets queued destruction and other posted events run.
+void settle();
+
+// Runs `action` from inside the next yield of whatever runs now (every
+// yield runs the event loop while a test is armed).
+void duringNextYield(std::function<void()> action);
+
+// Clicks a button with the mouse, as a user would.
+void click(QAbstractButton* button);
+
+} // namespace testsupport
