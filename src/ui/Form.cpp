@@ -2,11 +2,13 @@
 
 #include "ui/Icon.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMoveEvent>
 
 namespace ui {
@@ -33,6 +35,11 @@ public:
         // Without this the frame grows when the user drags its border.
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         setWindowIcon(programIcon());
+        // The window has a fixed size; its menu offers no resizing.
+        for (QAction* action : systemMenu()->actions()) {
+            if (action->text() == QMdiSubWindow::tr("&Size"))
+                action->setVisible(false);
+        }
     }
 
 protected:

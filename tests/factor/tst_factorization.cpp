@@ -73,6 +73,7 @@ private slots:
     void keyFilterRefusesNonDigits();
     void nineDigitLimitAndItsMessage();
     void clearReturnsToReady();
+    void accessKeysPressTheButtons();
     void clickIntoTheBoxClearsOnlyAfterARun();
     void tabDigitsAndEnterStartANewRun();
     void runningStateAndResultKeptUntilTheFirstTerm();
@@ -307,6 +308,19 @@ void FactorizationTest::clearReturnsToReady()
     QVERIFY(f()->lblInput->isVisible());
     QVERIFY(f()->cmdPerform->isEnabled());
     QVERIFY(f()->cmdClear->isEnabled());
+}
+
+void FactorizationTest::accessKeysPressTheButtons()
+{
+    QTest::keyClicks(f()->Text1, QStringLiteral("12"));
+    // A button pressed by its access key clicks after its short press animation.
+    QTest::keyClick(f()->Text1, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(f()->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+    QTest::keyClick(f()->cmdClear, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(f()->Text1->text(), QString());
+    QPointer<frmPrimeFactorization> window = f();
+    QTest::keyClick(f()->Text1, Qt::Key_Q, Qt::AltModifier);
+    QTRY_VERIFY(!window || !window->isLoaded());
 }
 
 void FactorizationTest::clickIntoTheBoxClearsOnlyAfterARun()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -141,6 +142,8 @@ void ServicesTest::designUnits()
     QFETCH(QColor, color);
     QCOMPARE(ui::designColor(code), color);
     QCOMPARE(ui::toPixels({45, 330, 6435, 2025}), QRect(3, 22, 429, 135));
+    QCOMPARE(QFontInfo(ui::designFont(ui::SansSerif825Bold)).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(ui::designFont(ui::Serif9Bold)).family(), QStringLiteral("Liberation Serif"));
 }
 
 void ServicesTest::keyPressCodes_data()
@@ -209,6 +212,12 @@ void ServicesTest::pastingRaisesChangeButNoKeyPress()
     QCOMPARE(probe()->changes, 2);
     probe()->box->setText(QStringLiteral("7")); // the same text raises none
     QCOMPARE(probe()->changes, 2);
+
+    probe()->discardKeys = false;
+    QTest::keyClick(probe()->box, Qt::Key_8);
+    QTest::keyClick(probe()->box, Qt::Key_Backspace);
+    QCOMPARE(probe()->changes, 4);
+    QCOMPARE(probe()->box->text(), QStringLiteral("7"));
 }
 
 void ServicesTest::captionsReachTheScreenWhenEventsRun()
