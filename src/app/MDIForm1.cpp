@@ -75,6 +75,9 @@ void MDIForm1::Toolbar1_ButtonClick(qint16 index)
     case 1:
         ui::showChild(factorization, mdiArea);
         break;
+    case 2:
+        ui::showChild(primeList, mdiArea);
+        break;
     case 5:
         ui::EndProgram();
         break;

@@ -5,6 +5,7 @@
 // Closing it unloads its child windows first.
 
 #include "factor/frmPrimeFactorization.h"
+#include "primelist/frmPrimeList.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,10 +26,11 @@ public:
 
     // The child windows, while loaded (or waiting to be destroyed).
     QPointer<frmPrimeFactorization> factorization;
+    QPointer<frmPrimeList> primeList;
+
+    // What a press of the toolbar button with this 1-based index does.
+    void Toolbar1_ButtonClick(qint16 index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    void Toolbar1_ButtonClick(qint16 index);
 };

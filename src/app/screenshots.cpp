@@ -52,6 +52,22 @@ int main(int argc, char** argv)
         factorization->Text1->setText(QStringLiteral("223092870"));
         factorization->cmdPerform->click();
         ok &= save(factorization->frame(), folder, "factorization.png");
+
+        // The fullest listings: 1 to 1000, and a 1000-wide interval at the top.
+        main.Toolbar1_ButtonClick(2);
+        frmPrimeList* list = main.primeList;
+        list->frame()->move(60, 60);
+        list->Option3->click();
+        list->cmdList->click();
+        ok &= save(list->frame(), folder, "primelist-1-1000.png");
+        list->cmdClear->click();
+        list->txtEnter->setText(QStringLiteral("214748264"));
+        list->cmdClear->click();
+        ok &= save(list->frame(), folder, "primelist-top.png");
+        list->Option1->click();
+        list->cmdList->click();
+        ok &= save(list->frame(), folder, "primelist.png");
+
         ok &= save(&main, folder, "main-window.png");
         ui::Form::destroyAll();
     }

@@ -2,6 +2,7 @@
 
 #include "ui/Services.h"
 
+#include <QButtonGroup>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -119,6 +120,10 @@ CommandButton::CommandButton(QWidget* parent)
 OptionButton::OptionButton(QWidget* parent)
     : QRadioButton(parent)
 {
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked)
+            emit selected();
+    });
 }
 
 qint16 OptionButton::value() const
@@ -181,6 +186,8 @@ void applyLook(QWidget* control, const Look& look)
         foreRole = QPalette::ButtonText;
         fillBackground = false;
     }
+    control->setBackgroundRole(QPalette::ColorRole(backRole));
+    control->setForegroundRole(QPalette::ColorRole(foreRole));
     if (look.back) {
         setRoleColor(control, backRole, *look.back);
         control->setAutoFillBackground(fillBackground);
@@ -193,6 +200,17 @@ void applyLook(QWidget* control, const Look& look)
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, designColor(0x80000011));
         control->setPalette(palette);
     }
+}
+
+void joinContainerGroup(OptionButton* button)
+{
+    QWidget* container = button->parentWidget();
+    auto* group = container->findChild<QButtonGroup*>(QStringLiteral("optionGroup"), Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QButtonGroup(container);
+        group->setObjectName(QStringLiteral("optionGroup"));
+    }
+    group->addButton(button);
 }
 
 Line* placeLine(QWidget* parent, const char* name, QPoint fromTwips, QPoint toTwips, quint32 color)

@@ -81,6 +81,11 @@ public:
     // True -1, False 0.
     qint16 value() const;
     void setValue(qint16 value);
+
+signals:
+    // The button became the selected one of its group (click, arrow key or
+    // code); clicking the one already selected changes nothing.
+    void selected();
 };
 
 class Frame : public QGroupBox {
@@ -115,6 +120,9 @@ struct Look {
 
 void applyLook(QWidget* control, const Look& look);
 
+// Option buttons in one container (a frame, else the window) exclude each other.
+void joinContainerGroup(OptionButton* button);
+
 // Creates a control of type C from its design row.
 template <class C>
 C* place(QWidget* parent, const char* name, const Twips& rect, const QString& caption, const Look& look)
@@ -131,6 +139,8 @@ C* place(QWidget* parent, const char* name, const Twips& rect, const QString& ca
         control->setTitle(caption);
     else
         control->setText(caption);
+    if constexpr (std::is_same_v<C, OptionButton>)
+        joinContainerGroup(control);
     return control;
 }
 
