@@ -78,6 +78,9 @@ void MDIForm1::Toolbar1_ButtonClick(qint16 index)
     case 2:
         ui::showChild(primeList, mdiArea);
         break;
+    case 3:
+        ui::showChild(primeCount, mdiArea);
+        break;
     case 5:
         ui::EndProgram();
         break;

@@ -5,6 +5,7 @@
 // Closing it unloads its child windows first.
 
 #include "factor/frmPrimeFactorization.h"
+#include "primecount/frmPrimeCount.h"
 #include "primelist/frmPrimeList.h"
 
 #include <QMainWindow>
@@ -27,6 +28,7 @@ public:
     // The child windows, while loaded (or waiting to be destroyed).
     QPointer<frmPrimeFactorization> factorization;
     QPointer<frmPrimeList> primeList;
+    QPointer<frmPrimeCount> primeCount;
 
     // What a press of the toolbar button with this 1-based index does.
     void Toolbar1_ButtonClick(qint16 index);

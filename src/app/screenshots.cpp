@@ -68,6 +68,14 @@ int main(int argc, char** argv)
         list->cmdList->click();
         ok &= save(list->frame(), folder, "primelist.png");
 
+        main.Toolbar1_ButtonClick(3);
+        frmPrimeCount* count = main.primeCount;
+        count->frame()->move(640, 20);
+        count->Text1->setText(QStringLiteral("1"));
+        count->Text2->setText(QStringLiteral("1000"));
+        count->cmdPerform->click();
+        ok &= save(count->frame(), folder, "primecount.png");
+
         ok &= save(&main, folder, "main-window.png");
         ui::Form::destroyAll();
     }

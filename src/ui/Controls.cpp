@@ -25,9 +25,31 @@ Label::~Label()
         detail::dropCaption(this);
 }
 
+const QString& Label::caption() const
+{
+    if (m_captionIsNumber) {
+        m_caption = QString::number(m_number);
+        m_captionIsNumber = false;
+    }
+    return m_caption;
+}
+
 void Label::setCaption(const QString& caption)
 {
     m_caption = caption;
+    m_captionIsNumber = false;
+    queue();
+}
+
+void Label::setNumber(qint32 value)
+{
+    m_number = value;
+    m_captionIsNumber = true;
+    queue();
+}
+
+void Label::queue()
+{
     if (!m_queued) {
         m_queued = true;
         detail::queueCaption(this);
@@ -37,8 +59,9 @@ void Label::setCaption(const QString& caption)
 void Label::flushCaption()
 {
     m_queued = false;
-    if (text() != m_caption)
-        setText(m_caption);
+    const QString& current = caption();
+    if (text() != current)
+        setText(current);
 }
 
 void Label::mouseMoveEvent(QMouseEvent* event)
@@ -155,6 +178,23 @@ Line::Line(QWidget* parent, QPoint fromTwips, QPoint toTwips, quint32 color)
     setRoleColor(this, QPalette::WindowText, color);
 }
 
+Shape::Shape(QWidget* parent, const Twips& rect, quint32 borderColor)
+    : QWidget(parent)
+{
+    setGeometry(toPixels(rect));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setRoleColor(this, QPalette::WindowText, borderColor);
+}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void Line::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -200,6 +240,13 @@ void applyLook(QWidget* control, const Look& look)
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, designColor(0x80000011));
         control->setPalette(palette);
     }
+}
+
+Shape* placeShape(QWidget* parent, const char* name, const Twips& rect, quint32 borderColor)
+{
+    auto* shape = new Shape(parent, rect, borderColor);
+    shape->setObjectName(QString::fromLatin1(name));
+    return shape;
 }
 
 void joinContainerGroup(OptionButton* button)

@@ -25,8 +25,11 @@ public:
 
     // The caption is current at once; the QLabel shows it when events run
     // next or the handler returns, so repeated writes cost almost nothing.
-    const QString& caption() const { return m_caption; }
+    const QString& caption() const;
     void setCaption(const QString& caption);
+    // The caption NumberText(value), formatted only when it is read or
+    // shown: a live count writes one per candidate.
+    void setNumber(qint32 value);
 
     void flushCaption();
 
@@ -37,7 +40,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    QString m_caption;
+    void queue();
+
+    mutable QString m_caption;
+    mutable bool m_captionIsNumber = false;
+    qint32 m_number = 0;
     bool m_queued = false;
 };
 
@@ -94,6 +101,16 @@ public:
     explicit Frame(QWidget* parent);
 };
 
+// A rectangle's border, drawn in its fore colour; the inside stays clear.
+class Shape : public QWidget {
+    Q_OBJECT
+public:
+    Shape(QWidget* parent, const Twips& rect, quint32 borderColor);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A straight line between two points, drawn in its fore colour.
 class Line : public QWidget {
     Q_OBJECT
@@ -145,5 +162,6 @@ C* place(QWidget* parent, const char* name, const Twips& rect, const QString& ca
 }
 
 Line* placeLine(QWidget* parent, const char* name, QPoint fromTwips, QPoint toTwips, quint32 color);
+Shape* placeShape(QWidget* parent, const char* name, const Twips& rect, quint32 borderColor);
 
 } // namespace ui

@@ -28,8 +28,11 @@ public:
     explicit ChildFrame(Form* form)
         : m_form(form)
     {
-        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form->m_minimizeButton)
+            flags |= Qt::WindowMinimizeButtonHint;
+        setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose, false);
         setWidget(form);
         // Without this the frame grows when the user drags its border.
@@ -37,7 +40,8 @@ public:
         setWindowIcon(programIcon());
         // The window has a fixed size; its menu offers no resizing.
         for (QAction* action : systemMenu()->actions()) {
-            if (action->text() == QMdiSubWindow::tr("&Size"))
+            if (action->text() == QMdiSubWindow::tr("&Size")
+                || (!form->m_minimizeButton && action->text() == QMdiSubWindow::tr("Mi&nimize")))
                 action->setVisible(false);
         }
     }

@@ -94,6 +94,9 @@ protected:
 
     void setCaption(const QString& caption);
 
+    // Child windows have a minimize button unless told otherwise.
+    void setMinimizeButton(bool shown) { m_minimizeButton = shown; }
+
 private:
     friend class ChildFrame;
     void closeRequested();
@@ -106,6 +109,7 @@ private:
     int m_busy = 0;
     bool m_loaded = true;
     bool m_reaped = false;
+    bool m_minimizeButton = true;
     QWidget* m_frame = this;
     QMdiArea* m_area = nullptr;
     // Centred in the client area until the user moves it: the area may get

@@ -1,0 +1,270 @@
+#include "primecount/frmPrimeCount.h"
+
+#include "numeric/ErrorTrap.h"
+#include "numeric/TrialDivision.h"
+
+using namespace numeric;
+
+namespace {
+
+const QString CountingMessage = QStringLiteral("Counting");
+const QString DoneMessage = QStringLiteral("Done");
+const QString NoPairs = QStringLiteral("No Pairs.");
+const QString HighestEndpoint = QStringLiteral("214749263");
+constexpr double HighestValue = 214749263.0;
+
+const TrapMessages CountMessages{
+    QStringLiteral("Endpoint  is out of range.") + QStringLiteral(" Enter a number less than the present one."),
+    QStringLiteral("Error."),
+};
+
+constexpr quint32 Back = 0x80000003;
+constexpr quint32 DarkBlue = 0x00800000;
+constexpr quint32 Blue = 0x00FF0000;
+constexpr quint32 Highlight = 0x8000000D;
+
+} // namespace
+
+frmPrimeCount::frmPrimeCount()
+    : Form("frmPrimeCount", QStringLiteral("Gauss "), 4230, 3825, Back)
+{
+    using ui::Look;
+    using ui::place;
+    setMinimizeButton(false);
+    const Look option{.back = Back, .fore = DarkBlue};
+    const Look entry{.back = 0x00E0E0E0, .fore = 0x00000000, .align = Qt::AlignRight, .border = true};
+    const Look caption{.back = Back, .fore = DarkBlue, .align = Qt::AlignHCenter};
+    const Look display{.back = 0x00000000, .fore = 0x0000FF00, .font = ui::SansSerif975Bold,
+                       .align = Qt::AlignHCenter, .border = true};
+
+    optDisjoined = place<ui::OptionButton>(this, "optDisjoined", {120, 2880, 525, 195}, QStringLiteral("T"), option);
+    optPair = place<ui::OptionButton>(this, "optPair", {600, 2880, 450, 195}, QStringLiteral("F"), option);
+    optPair->setChecked(true);
+    cmdExit = place<ui::CommandButton>(this, "cmdExit", {2160, 3360, 1905, 375}, QStringLiteral("&Quit"), {});
+    cmdClear = place<ui::CommandButton>(this, "cmdClear", {2160, 3000, 1905, 375}, QStringLiteral("&Cancel"), {});
+    cmdPerform = place<ui::CommandButton>(this, "cmdPerform", {2160, 2640, 1905, 375}, QStringLiteral("&Perform"), {});
+    Text2 = place<ui::TextBox>(this, "Text2", {2160, 1935, 1905, 285}, {}, entry);
+    Text1 = place<ui::TextBox>(this, "Text1", {90, 1935, 1905, 285}, {}, entry);
+    Label7 = place<ui::Label>(this, "Label7", {90, 2610, 1185, 195}, QStringLiteral("Disjoined Pairs"),
+                              Look{.back = Back, .fore = DarkBlue});
+    lblLEndpoint = place<ui::Label>(this, "lblLEndpoint", {135, 2250, 1455, 240}, {},
+                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold});
+    lblUEndpoint = place<ui::Label>(this, "lblUEndpoint", {2565, 2250, 1455, 240}, {},
+                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .align = Qt::AlignRight});
+    // Two frames of lines, around the results and around the endpoints.
+    ui::placeLine(this, "Line10", {4200, 270}, {4200, 1530}, Highlight);
+    ui::placeLine(this, "Line9", {45, 1530}, {6165, 1530}, Highlight);
+    ui::placeLine(this, "Line7", {45, 270}, {45, 1530}, Highlight);
+    ui::placeLine(this, "Line6", {45, 270}, {6165, 270}, Highlight);
+    ui::placeLine(this, "Line8", {4095, 1665}, {4095, 2520}, Highlight);
+    ui::placeLine(this, "Line5", {45, 2520}, {4095, 2520}, Highlight);
+    ui::placeLine(this, "Line2", {45, 1665}, {45, 2520}, Highlight);
+    ui::placeLine(this, "Line1", {45, 1665}, {4095, 1665}, Highlight);
+    Shape1 = ui::placeShape(this, "Shape1", {0, 2640, 1515, 525}, 0x8000000B);
+    Label8 = place<ui::Label>(this, "Label8", {2280, 960, 1905, 240}, QStringLiteral("Pairs of Twin Primes"),
+                              Look{.back = Back, .fore = 0x80000018, .align = Qt::AlignHCenter});
+    Label4 = place<ui::Label>(this, "Label4", {90, 960, 1905, 240}, QStringLiteral("Primes"),
+                              Look{.back = Back, .fore = 0x80000018, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter});
+    lblPrimeCount = place<ui::Label>(this, "lblPrimeCount", {90, 540, 1905, 375}, {}, display);
+    lblPair = place<ui::Label>(this, "lblPair", {2280, 540, 1905, 375}, {}, display);
+    Label3 = place<ui::Label>(this, "Label3", {1665, 2250, 825, 240}, QStringLiteral("Interval"), caption);
+    Label9 = place<ui::Label>(this, "Label9", {840, 0, 2535, 285}, QStringLiteral("Prime Count"),
+                              Look{.back = Back, .fore = DarkBlue, .font = ui::Serif9Bold, .align = Qt::AlignHCenter});
+    lblMessage = place<ui::Label>(this, "lblMessage", {45, 1260, 4140, 240}, {},
+                                  Look{.back = Back, .fore = Blue, .font = ui::SansSerif975Bold, .align = Qt::AlignHCenter});
+    Label2 = place<ui::Label>(this, "Label2", {2160, 1710, 1905, 195}, QStringLiteral("Upper Endpoint"), caption);
+    Label1 = place<ui::Label>(this, "Label1", {90, 1710, 1905, 195}, QStringLiteral("Lower Endpoint"), caption);
+    for (QWidget* control : std::initializer_list<QWidget*>{optDisjoined, optPair, cmdExit, cmdClear, cmdPerform, Text2, Text1})
+        control->raise();
+
+    setTabOrder({Text1, Text2, cmdPerform, cmdClear, cmdExit, optPair, optDisjoined});
+
+    on(cmdPerform, &QPushButton::clicked, &frmPrimeCount::cmdPerform_Click);
+    on(cmdClear, &QPushButton::clicked, &frmPrimeCount::cmdClear_Click);
+    on(cmdExit, &QPushButton::clicked, &frmPrimeCount::cmdExit_Click);
+    on(optDisjoined, &ui::OptionButton::selected, &frmPrimeCount::optDisjoined_Click);
+    on(optPair, &ui::OptionButton::selected, &frmPrimeCount::optPair_Click);
+    on(Text1, &ui::TextBox::changed, &frmPrimeCount::Text1_Change);
+    on(Text2, &ui::TextBox::changed, &frmPrimeCount::Text2_Change);
+    onKeyPress(Text1, &frmPrimeCount::Text1_KeyPress);
+    onKeyPress(Text2, &frmPrimeCount::Text2_KeyPress);
+}
+
+template <class Body>
+void frmPrimeCount::Guarded(Body&& body)
+{
+    ErrorTrap(std::forward<Body>(body), CountMessages, [this](const QString& message) {
+        if (isLoaded())
+            lblMessage->setCaption(message);
+    });
+}
+
+void frmPrimeCount::Form_Load()
+{
+    StopRequested = FalseFlag;
+}
+
+void frmPrimeCount::FilterKey(qint16& keyAscii)
+{
+    if (!(keyAscii >= 48 && keyAscii <= 57) && keyAscii != 8)
+        keyAscii = 0;
+}
+
+void frmPrimeCount::Text1_KeyPress(qint16& keyAscii)
+{
+    FilterKey(keyAscii);
+}
+
+void frmPrimeCount::Text2_KeyPress(qint16& keyAscii)
+{
+    FilterKey(keyAscii);
+}
+
+void frmPrimeCount::Clamp(ui::TextBox* entry)
+{
+    if (LeadingValue(entry->text()) > HighestValue)
+        entry->setText(HighestEndpoint);
+}
+
+void frmPrimeCount::Text1_Change()
+{
+    Clamp(Text1);
+}
+
+void frmPrimeCount::Text2_Change()
+{
+    Clamp(Text2);
+}
+
+void frmPrimeCount::cmdPerform_Click()
+{
+    Guarded([this] {
+        if (Text1->text().isEmpty() || LeadingValue(Text1->text()) == 0) {
+            Text1->setText(QString());
+            Text2->setText(QString());
+            giveFocus(Text1);
+            return;
+        }
+        if (Text2->text().isEmpty() || LeadingValue(Text2->text()) == 0) {
+            Text1->setText(QString());
+            Text2->setText(QString());
+            giveFocus(Text2);
+            return;
+        }
+        if (LeadingValue(Text1->text()) == 1 && LeadingValue(Text2->text()) == 1) {
+            Text1->setEnabled(false);
+            Text2->setEnabled(false);
+            lblPrimeCount->setCaption(QStringLiteral("0"));
+            lblPair->setCaption(QStringLiteral("0"));
+            return;
+        }
+        StopRequested = FalseFlag;
+        Text1->setEnabled(false);
+        Text2->setEnabled(false);
+        cmdPerform->setEnabled(false);
+        CountInterval();
+    });
+}
+
+void frmPrimeCount::cmdClear_Click()
+{
+    ResetWindow();
+}
+
+void frmPrimeCount::cmdExit_Click()
+{
+    Unload();
+}
+
+void frmPrimeCount::optDisjoined_Click()
+{
+    ResetWindow();
+}
+
+void frmPrimeCount::optPair_Click()
+{
+    ResetWindow();
+}
+
+void frmPrimeCount::ResetWindow()
+{
+    Text1->setText(QString());
+    Text2->setText(QString());
+    StopRequested = TrueFlag;
+    for (ui::Label* label : {lblPrimeCount, lblPair, lblMessage, lblUEndpoint, lblLEndpoint})
+        label->setCaption(QString());
+    Text1->setEnabled(true);
+    Text2->setEnabled(true);
+    cmdPerform->setEnabled(true);
+    giveFocus(Text1);
+}
+
+void frmPrimeCount::AnswerEqualEndpoints(Long value)
+{
+    bool prime = value == 2 || value == 3;
+    if (!prime)
+        prime = value >= 2 && isPrimeByTrialDivision(value);
+    lblPrimeCount->setCaption(prime ? QStringLiteral("1") : QStringLiteral("0"));
+    lblPair->setCaption(QStringLiteral("0"));
+}
+
+void frmPrimeCount::CountInterval()
+{
+    Guarded([this] {
+        const Long first = TextToLong(Text1->text());
+        const Long second = TextToLong(Text2->text());
+        if (first == second) {
+            AnswerEqualEndpoints(first);
+            return;
+        }
+        const Long lower = std::min(first, second);
+        const Long upper = std::max(first, second);
+        Text1->setText(NumberText(lower));
+        Text2->setText(NumberText(upper));
+        lblLEndpoint->setCaption(Text1->text());
+        lblMessage->setCaption(CountingMessage);
+
+        Long PrimeCount = 0;
+        Long PairCount = 0;
+        Long PreviousPrime = 0;
+        Long LastPairEnd = 0;
+        for (Long candidate = lower; candidate <= upper; checkedIncrement(candidate)) {
+            if (!ui::YieldToEvents(*this))
+                return; // closed: nothing more is written to it
+            if (StopRequested == TrueFlag)
+                break;
+            CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
+            lblUEndpoint->setNumber(candidate);
+        }
+        if (StopRequested == FalseFlag)
+            lblMessage->setCaption(DoneMessage);
+    });
+}
+
+void frmPrimeCount::CountCandidate(Long candidate, Long& PrimeCount, Long& PairCount, Long& PreviousPrime,
+                                   Long& LastPairEnd)
+{
+    Guarded([&] {
+        if (candidate < 2)
+            return;
+        if (PrimeCount == 0)
+            lblPrimeCount->setNumber(PrimeCount);
+        if (hasDivisorUpTo(candidate, RootBound(candidate)))
+            return;
+        PrimeCount = checkedAdd(PrimeCount, Long{1});
+        if (PrimeCount > 1) {
+            const bool twin = PreviousPrime == checkedSubtract(candidate, Long{2});
+            const bool counted = optDisjoined->value() == TrueFlag ? twin && LastPairEnd != PreviousPrime : twin;
+            if (counted) {
+                PairCount = checkedAdd(PairCount, Long{1});
+                LastPairEnd = candidate;
+            }
+        }
+        lblPrimeCount->setNumber(PrimeCount);
+        if (PairCount == 0)
+            lblPair->setCaption(NoPairs);
+        else
+            lblPair->setNumber(PairCount);
+        PreviousPrime = candidate;
+    });
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// "Gauss ": counts the primes and twin-prime pairs between two typed
+// endpoints (1 to 214749263), live, and stops when told.
+//
+// Perform checks Text1 and Text2 -> CountInterval puts them in order and,
+// for each candidate, yields, honours StopRequested (set by Cancel and the
+// pair-mode options through ResetWindow), tests it with CountCandidate and
+// shows the counts and the integer reached. A count whose window closes
+// ends at its next yield without writing to it.
+
+#include "numeric/Numeric.h"
+#include "ui/Form.h"
+
+class frmPrimeCount : public ui::Form {
+    Q_OBJECT
+public:
+    frmPrimeCount();
+
+    ui::OptionButton* optDisjoined;
+    ui::OptionButton* optPair;
+    ui::CommandButton* cmdExit;
+    ui::CommandButton* cmdClear;
+    ui::CommandButton* cmdPerform;
+    ui::TextBox* Text2;
+    ui::TextBox* Text1;
+    ui::Label* Label7;
+    ui::Label* lblLEndpoint;
+    ui::Label* lblUEndpoint;
+    ui::Shape* Shape1;
+    ui::Label* Label8;
+    ui::Label* Label4;
+    ui::Label* lblPrimeCount;
+    ui::Label* lblPair;
+    ui::Label* Label3;
+    ui::Label* Label9;
+    ui::Label* lblMessage;
+    ui::Label* Label2;
+    ui::Label* Label1;
+
+    numeric::Integer StopRequested = numeric::FalseFlag;
+
+protected:
+    void Form_Load() override;
+
+private:
+    using Long = numeric::Long;
+
+    void cmdPerform_Click();
+    void cmdClear_Click();
+    void cmdExit_Click();
+    void optDisjoined_Click();
+    void optPair_Click();
+    void Text1_Change();
+    void Text2_Change();
+    void Text1_KeyPress(qint16& keyAscii);
+    void Text2_KeyPress(qint16& keyAscii);
+
+    void CountInterval();
+    void CountCandidate(Long candidate, Long& PrimeCount, Long& PairCount, Long& PreviousPrime, Long& LastPairEnd);
+    void ResetWindow();
+
+    void AnswerEqualEndpoints(Long value);
+    void Clamp(ui::TextBox* entry);
+    void FilterKey(qint16& keyAscii);
+    template <class Body>
+    void Guarded(Body&& body);
+};

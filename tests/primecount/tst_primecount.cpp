@@ -1,0 +1,429 @@
+#include "support/TestSupport.h"
+
+#include "primecount/frmPrimeCount.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using testsupport::click;
+using testsupport::duringNextYield;
+using testsupport::Program;
+using testsupport::settle;
+
+namespace {
+
+constexpr int Highest = 214749263;
+
+struct Counts {
+    int primes = 0;
+    int pairs = 0;
+    int disjoinedPairs = 0;
+};
+
+// An independent oracle: a segmented sieve over [lower, upper].
+Counts sieveCounts(int lower, int upper)
+{
+    Counts counts;
+    lower = std::max(lower, 2);
+    if (upper < lower)
+        return counts;
+    std::vector<bool> composite(size_t(upper - lower + 1), false);
+    for (long long p = 2; p * p <= upper; ++p) {
+        for (long long m = std::max(p * p, (lower + p - 1) / p * p); m <= upper; m += p)
+            composite[size_t(m - lower)] = true;
+    }
+    int previous = 0;
+    int lastPairEnd = 0;
+    for (int n = lower; n <= upper; ++n) {
+        if (composite[size_t(n - lower)])
+            continue;
+        ++counts.primes;
+        if (previous == n - 2) {
+            ++counts.pairs;
+            if (lastPairEnd != previous) {
+                ++counts.disjoinedPairs;
+                lastPairEnd = n;
+            }
+        }
+        previous = n;
+    }
+    return counts;
+}
+
+} // namespace
+
+class PrimeCountTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadState();
+    void countsTheExampleIntervals_data();
+    void countsTheExampleIntervals();
+    void endpointsAreRewrittenInOrder_data();
+    void endpointsAreRewrittenInOrder();
+    void keyFilterAndClamp();
+    void emptyOrZeroEntriesClearBoth_data();
+    void emptyOrZeroEntriesClearBoth();
+    void bothEndpointsOne();
+    void equalEndpointsAnsweredAtOnce_data();
+    void equalEndpointsAnsweredAtOnce();
+    void countingThenDone();
+    void stoppingACountClearsEverything_data();
+    void stoppingACountClearsEverything();
+    void quitDuringACount();
+    void pastedEntries_data();
+    void pastedEntries();
+    void countsMatchASieve();
+
+private:
+    frmPrimeCount* w() { return m_program->main().primeCount.data(); }
+    void count(const QString& lower, const QString& upper, bool disjoined = false)
+    {
+        click(disjoined ? w()->optDisjoined : w()->optPair);
+        QTest::keyClicks(w()->Text1, lower);
+        QTest::keyClicks(w()->Text2, upper);
+        click(w()->cmdPerform);
+    }
+    void verifyReady()
+    {
+        QCOMPARE(w()->Text1->text(), QString());
+        QCOMPARE(w()->Text2->text(), QString());
+        for (ui::Label* label : {w()->lblPrimeCount, w()->lblPair, w()->lblMessage, w()->lblUEndpoint, w()->lblLEndpoint})
+            QCOMPARE(label->text(), QString());
+        QVERIFY(w()->Text1->isEnabled());
+        QVERIFY(w()->Text2->isEnabled());
+        QVERIFY(w()->cmdPerform->isEnabled());
+        QVERIFY(w()->Text1->hasFocus());
+    }
+    std::unique_ptr<Program> m_program;
+};
+
+void PrimeCountTest::init()
+{
+    m_program = std::make_unique<Program>();
+    m_program->pressToolbarButton(3);
+    QVERIFY(w() && w()->isLoaded());
+}
+
+void PrimeCountTest::cleanup()
+{
+    m_program.reset();
+}
+
+void PrimeCountTest::loadState()
+{
+    QCOMPARE(w()->windowTitle(), QStringLiteral("Gauss "));
+    QCOMPARE(w()->size(), QSize(282, 255));
+    QVERIFY(!(w()->frame()->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w()->frame()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w()->StopRequested, 0);
+    QVERIFY(w()->optPair->isChecked());
+    QVERIFY(!w()->optDisjoined->isChecked());
+    QCOMPARE(w()->cmdClear->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(w()->Label9->text(), QStringLiteral("Prime Count"));
+    QTRY_VERIFY(w()->Text1->hasFocus());
+    QCOMPARE(w()->Text1->nextInFocusChain(), w()->Text2);
+    QCOMPARE(w()->Text2->nextInFocusChain(), w()->cmdPerform);
+}
+
+void PrimeCountTest::countsTheExampleIntervals_data()
+{
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<bool>("disjoined");
+    QTest::addColumn<QString>("primes");
+    QTest::addColumn<QString>("pairs");
+
+    QTest::newRow("1-10") << "1" << "10" << false << "4" << "2";
+    QTest::newRow("1-10 disjoined") << "1" << "10" << true << "4" << "1";
+    QTest::newRow("10 and 1") << "10" << "1" << false << "4" << "2";
+    QTest::newRow("1-2") << "1" << "2" << false << "1" << "No Pairs.";
+    QTest::newRow("1-2 disjoined") << "1" << "2" << true << "1" << "No Pairs.";
+    QTest::newRow("3-7") << "3" << "7" << false << "3" << "2";
+    QTest::newRow("3-7 disjoined") << "3" << "7" << true << "3" << "1";
+    QTest::newRow("5-7") << "5" << "7" << false << "2" << "1";
+    QTest::newRow("5-7 disjoined") << "5" << "7" << true << "2" << "1";
+    QTest::newRow("8-10, pairs never written") << "8" << "10" << false << "0" << "";
+    QTest::newRow("1-100") << "1" << "100" << false << "25" << "8";
+    QTest::newRow("1-100 disjoined") << "1" << "100" << true << "25" << "7";
+    QTest::newRow("1-1000") << "1" << "1000" << false << "168" << "35";
+    QTest::newRow("1-1000 disjoined") << "1" << "1000" << true << "168" << "34";
+}
+
+void PrimeCountTest::countsTheExampleIntervals()
+{
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(bool, disjoined);
+    QFETCH(QString, primes);
+    QFETCH(QString, pairs);
+
+    count(lower, upper, disjoined);
+    QCOMPARE(w()->lblPrimeCount->text(), primes);
+    QCOMPARE(w()->lblPair->text(), pairs);
+    QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
+    QVERIFY(!w()->Text1->isEnabled());
+    QVERIFY(!w()->Text2->isEnabled());
+    QVERIFY(!w()->cmdPerform->isEnabled());
+}
+
+void PrimeCountTest::endpointsAreRewrittenInOrder_data()
+{
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("descending") << "10" << "1" << "1" << "10";
+    QTest::newRow("leading zeros") << "007" << "0100" << "7" << "100";
+    QTest::newRow("descending with zeros") << "0300" << "0020" << "20" << "300";
+}
+
+void PrimeCountTest::endpointsAreRewrittenInOrder()
+{
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    count(lower, upper);
+    QCOMPARE(w()->Text1->text(), first);
+    QCOMPARE(w()->Text2->text(), second);
+    QCOMPARE(w()->lblLEndpoint->text(), first);
+    QCOMPARE(w()->lblUEndpoint->text(), second);
+}
+
+void PrimeCountTest::keyFilterAndClamp()
+{
+    QTest::keyClicks(w()->Text1, QStringLiteral("1a -.5"));
+    QTest::keyClick(w()->Text1, Qt::Key_Return);
+    QTest::keyClick(w()->Text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w()->Text1->text(), QStringLiteral("15"));
+    QCOMPARE(w()->lblMessage->text(), QString()); // Enter did nothing
+
+    QTest::keyClicks(w()->Text2, QStringLiteral("999999999"));
+    QCOMPARE(w()->Text2->text(), QStringLiteral("214749263"));
+    QTest::keyClicks(w()->Text2, QStringLiteral("9"));
+    QCOMPARE(w()->Text2->text(), QStringLiteral("214749263"));
+
+    w()->Text2->clear();
+    QTest::keyClicks(w()->Text2, QStringLiteral("214749263"));
+    QCOMPARE(w()->Text2->text(), QStringLiteral("214749263"));
+    // No length limit: leading zeros may run long, the value is what counts.
+    w()->Text1->clear();
+    QTest::keyClicks(w()->Text1, QStringLiteral("0000000000000012"));
+    QCOMPARE(w()->Text1->text(), QStringLiteral("0000000000000012"));
+}
+
+void PrimeCountTest::emptyOrZeroEntriesClearBoth_data()
+{
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<bool>("focusLower");
+    QTest::newRow("lower empty") << "" << "5" << true;
+    QTest::newRow("lower zero") << "0" << "5" << true;
+    QTest::newRow("upper zero") << "5" << "0" << false;
+    QTest::newRow("upper 000") << "5" << "000" << false;
+    QTest::newRow("upper empty") << "5" << "" << false;
+}
+
+void PrimeCountTest::emptyOrZeroEntriesClearBoth()
+{
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(bool, focusLower);
+    count(lower, upper);
+    QCOMPARE(w()->Text1->text(), QString());
+    QCOMPARE(w()->Text2->text(), QString());
+    QVERIFY((focusLower ? w()->Text1 : w()->Text2)->hasFocus());
+    QVERIFY(w()->cmdPerform->isEnabled());
+    QCOMPARE(w()->lblPrimeCount->text(), QString());
+    QCOMPARE(w()->lblMessage->text(), QString());
+}
+
+void PrimeCountTest::bothEndpointsOne()
+{
+    count(QStringLiteral("1"), QStringLiteral("01"));
+    QCOMPARE(w()->lblPrimeCount->text(), QStringLiteral("0"));
+    QCOMPARE(w()->lblPair->text(), QStringLiteral("0"));
+    QVERIFY(!w()->Text1->isEnabled());
+    QVERIFY(!w()->Text2->isEnabled());
+    QVERIFY(w()->cmdPerform->isEnabled());
+    QCOMPARE(w()->lblMessage->text(), QString());
+    click(w()->cmdPerform);
+    QCOMPARE(w()->lblPrimeCount->text(), QStringLiteral("0"));
+    QCOMPARE(w()->Text2->text(), QStringLiteral("01"));
+}
+
+void PrimeCountTest::equalEndpointsAnsweredAtOnce_data()
+{
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("2") << "2" << "2" << "1";
+    QTest::newRow("7") << "7" << "7" << "1";
+    QTest::newRow("9, not rewritten") << "0009" << "9" << "0";
+    QTest::newRow("214749239") << "214749239" << "214749239" << "1";
+    QTest::newRow("214749263") << "214749263" << "214749263" << "0";
+}
+
+void PrimeCountTest::equalEndpointsAnsweredAtOnce()
+{
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, answer);
+    count(lower, upper);
+    QCOMPARE(w()->lblPrimeCount->text(), answer);
+    QCOMPARE(w()->lblPair->text(), QStringLiteral("0"));
+    QCOMPARE(w()->lblMessage->text(), QString());
+    QCOMPARE(w()->lblLEndpoint->text(), QString());
+    QCOMPARE(w()->Text1->text(), lower);
+    QVERIFY(!w()->Text1->isEnabled());
+    QVERIFY(!w()->cmdPerform->isEnabled());
+}
+
+void PrimeCountTest::countingThenDone()
+{
+    QStringList messages;
+    QList<int> primeCounts;
+    QList<int> reached;
+    ui::testing::setYieldOnEveryCall(true);
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        messages << w()->lblMessage->text();
+        primeCounts << w()->lblPrimeCount->text().toInt();
+        reached << w()->lblUEndpoint->text().toInt();
+        QCOMPARE(w()->lblLEndpoint->text(), QStringLiteral("1"));
+        QVERIFY(!w()->Text1->isEnabled());
+    });
+    sampler.start(0);
+    count(QStringLiteral("1"), QStringLiteral("3000"));
+    sampler.stop();
+    QVERIFY(messages.size() > 10);
+    QVERIFY(messages.count(QStringLiteral("Counting")) == messages.size());
+    QVERIFY(std::is_sorted(primeCounts.begin(), primeCounts.end()));
+    QVERIFY(std::is_sorted(reached.begin(), reached.end()));
+    QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
+    QCOMPARE(w()->lblUEndpoint->text(), QStringLiteral("3000"));
+    QCOMPARE(w()->lblPrimeCount->text(), QStringLiteral("430"));
+
+    // Typing is impossible until a reset.
+    QTest::keyClicks(w()->Text1, QStringLiteral("5"));
+    QCOMPARE(w()->Text1->text(), QStringLiteral("1"));
+    click(w()->cmdClear);
+    verifyReady();
+}
+
+void PrimeCountTest::stoppingACountClearsEverything_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("T") << 1;
+}
+
+void PrimeCountTest::stoppingACountClearsEverything()
+{
+    QFETCH(int, how);
+    int yieldsAfterStop = -1;
+    QTimer watcher;
+    duringNextYield([&] {
+        QCOMPARE(w()->lblMessage->text(), QStringLiteral("Counting"));
+        click(how == 0 ? static_cast<QAbstractButton*>(w()->cmdClear) : w()->optDisjoined);
+        QCOMPARE(w()->StopRequested, -1);
+        yieldsAfterStop = 0;
+        connect(&watcher, &QTimer::timeout, this, [&] { ++yieldsAfterStop; });
+        watcher.start(0);
+    });
+    count(QStringLiteral("1"), QStringLiteral("214749263"));
+    watcher.stop();
+    verifyReady(); // nothing was written after the reset
+    QCOMPARE(yieldsAfterStop, 0); // and the count stopped at its next yield
+    if (how == 1) {
+        QVERIFY(w()->optDisjoined->isChecked());
+        QTest::keyClicks(w()->Text1, QStringLiteral("1"));
+        QTest::keyClicks(w()->Text2, QStringLiteral("10"));
+        click(w()->cmdPerform);
+        QCOMPARE(w()->lblPair->text(), QStringLiteral("1"));
+    }
+}
+
+void PrimeCountTest::quitDuringACount()
+{
+    QPointer<frmPrimeCount> running = w();
+    QString reachedAtClose;
+    duringNextYield([&] {
+        reachedAtClose = running->lblUEndpoint->text();
+        click(running->cmdExit);
+        QVERIFY(!running->frame()->isVisible());
+    });
+    count(QStringLiteral("1"), QStringLiteral("214749263"));
+    QVERIFY(running);
+    QCOMPARE(running->lblUEndpoint->caption(), reachedAtClose);
+    QCOMPARE(running->lblMessage->caption(), QStringLiteral("Counting"));
+    settle();
+    QVERIFY(!running);
+
+    m_program->pressToolbarButton(3);
+    QVERIFY(w()->isLoaded());
+    QVERIFY(w()->optPair->isChecked());
+    QCOMPARE(w()->Text1->text(), QString());
+    QCOMPARE(w()->lblMessage->text(), QString());
+}
+
+void PrimeCountTest::pastedEntries_data()
+{
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("primes");
+    QTest::newRow("not a number") << "5abc" << "10" << "Error." << "";
+    QTest::newRow("beyond 32 bits") << "-3000000000" << "10" << "Endpoint  is out of range. Enter a number less than the present one."
+                                    << "";
+    QTest::newRow("negative lower") << "-20" << "10" << "Done" << "4";
+    QTest::newRow("huge value is clamped") << "1e300" << "214749000" << "Done" << "12";
+}
+
+void PrimeCountTest::pastedEntries()
+{
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, message);
+    QFETCH(QString, primes);
+    QApplication::clipboard()->setText(lower);
+    w()->Text1->paste();
+    QTest::keyClicks(w()->Text2, upper);
+    click(w()->cmdPerform);
+    QCOMPARE(w()->lblMessage->text(), message);
+    QCOMPARE(w()->lblPrimeCount->text(), primes);
+    QVERIFY(!w()->cmdPerform->isEnabled());
+    click(w()->cmdClear);
+    verifyReady();
+}
+
+void PrimeCountTest::countsMatchASieve()
+{
+    QRandomGenerator random(5001);
+    for (int i = 0; i < 40; ++i) {
+        const int length = int(random.bounded(1, 20000));
+        const int lower = i < 4 ? Highest - length : int(random.bounded(1, Highest - length));
+        const int upper = lower + length;
+        const bool disjoined = random.bounded(2) == 1;
+        const Counts expected = sieveCounts(lower, upper);
+        count(QString::number(lower), QString::number(upper), disjoined);
+        QCOMPARE(w()->lblPrimeCount->text(), QString::number(expected.primes));
+        const int pairs = disjoined ? expected.disjoinedPairs : expected.pairs;
+        QCOMPARE(w()->lblPair->text(), pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(pairs));
+        click(w()->cmdClear);
+    }
+}
+
+QTEST_MAIN(PrimeCountTest)
+#include "tst_primecount.moc"
