@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a release and an AddressSanitizer + UndefinedBehaviorSanitizer
-# build and runs every test in both, headless. Fails on any failed test and
-# on any sanitizer report.
+# build and runs every test in both, headless, then builds and checks the
+# Debian package. Fails on any failed test and on any sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +20,6 @@ for preset in release asan; do
         exit 1
     fi
 done
+
+echo "== package"
+scripts/check-package.sh

@@ -81,6 +81,9 @@ void MDIForm1::Toolbar1_ButtonClick(qint16 index)
     case 3:
         ui::showChild(primeCount, mdiArea);
         break;
+    case 4:
+        ui::showWindow(about, this);
+        break;
     case 5:
         ui::EndProgram();
         break;

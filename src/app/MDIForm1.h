@@ -4,6 +4,7 @@
 // child windows and end the program, above the area that holds them.
 // Closing it unloads its child windows first.
 
+#include "about/frmAbout.h"
 #include "factor/frmPrimeFactorization.h"
 #include "primecount/frmPrimeCount.h"
 #include "primelist/frmPrimeList.h"
@@ -29,6 +30,7 @@ public:
     QPointer<frmPrimeFactorization> factorization;
     QPointer<frmPrimeList> primeList;
     QPointer<frmPrimeCount> primeCount;
+    QPointer<frmAbout> about;
 
     // What a press of the toolbar button with this 1-based index does.
     void Toolbar1_ButtonClick(qint16 index);

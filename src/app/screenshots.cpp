@@ -70,13 +70,16 @@ int main(int argc, char** argv)
 
         main.Toolbar1_ButtonClick(3);
         frmPrimeCount* count = main.primeCount;
-        count->frame()->move(640, 20);
+        count->frame()->move(500, 230);
         count->Text1->setText(QStringLiteral("1"));
         count->Text2->setText(QStringLiteral("1000"));
         count->cmdPerform->click();
         ok &= save(count->frame(), folder, "primecount.png");
 
         ok &= save(&main, folder, "main-window.png");
+
+        main.Toolbar1_ButtonClick(4);
+        ok &= save(main.about, folder, "about.png");
         ui::Form::destroyAll();
     }
     return ok ? 0 : 1;

@@ -61,9 +61,10 @@ frmPrimeFactorization::frmPrimeFactorization()
                                 Look{.fore = 0x00800000, .font = ui::Serif9Bold, .align = Qt::AlignHCenter,
                                      .transparent = true});
     lblDisplay = place<ui::Label>(this, "lblDisplay", {45, 765, 4185, 285}, {},
-                                  Look{.back = 0x00C0C0C0, .align = Qt::AlignHCenter});
+                                  Look{.back = 0x00C0C0C0, .align = Qt::AlignHCenter, .copyable = true});
     lblResult = place<ui::Label>(this, "lblResult", {45, 1080, 6360, 465}, {},
-                                 Look{.back = 0x00E0E0E0, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter});
+                                 Look{.back = 0x00E0E0E0, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter,
+                                      .copyable = true});
     lblInput = place<ui::Label>(this, "lblInput", {5235, 540, 1155, 195}, QStringLiteral("Input  "),
                                 Look{.back = 0x00808080, .fore = 0x00800000});
     Line1->lower();

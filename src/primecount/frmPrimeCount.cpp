@@ -35,7 +35,7 @@ frmPrimeCount::frmPrimeCount()
     const Look entry{.back = 0x00E0E0E0, .fore = 0x00000000, .align = Qt::AlignRight, .border = true};
     const Look caption{.back = Back, .fore = DarkBlue, .align = Qt::AlignHCenter};
     const Look display{.back = 0x00000000, .fore = 0x0000FF00, .font = ui::SansSerif975Bold,
-                       .align = Qt::AlignHCenter, .border = true};
+                       .align = Qt::AlignHCenter, .border = true, .copyable = true};
 
     optDisjoined = place<ui::OptionButton>(this, "optDisjoined", {120, 2880, 525, 195}, QStringLiteral("T"), option);
     optPair = place<ui::OptionButton>(this, "optPair", {600, 2880, 450, 195}, QStringLiteral("F"), option);
@@ -48,9 +48,10 @@ frmPrimeCount::frmPrimeCount()
     Label7 = place<ui::Label>(this, "Label7", {90, 2610, 1185, 195}, QStringLiteral("Disjoined Pairs"),
                               Look{.back = Back, .fore = DarkBlue});
     lblLEndpoint = place<ui::Label>(this, "lblLEndpoint", {135, 2250, 1455, 240}, {},
-                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold});
+                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .copyable = true});
     lblUEndpoint = place<ui::Label>(this, "lblUEndpoint", {2565, 2250, 1455, 240}, {},
-                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .align = Qt::AlignRight});
+                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .align = Qt::AlignRight,
+                                         .copyable = true});
     // Two frames of lines, around the results and around the endpoints.
     ui::placeLine(this, "Line10", {4200, 270}, {4200, 1530}, Highlight);
     ui::placeLine(this, "Line9", {45, 1530}, {6165, 1530}, Highlight);

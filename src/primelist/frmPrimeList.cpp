@@ -102,12 +102,12 @@ frmPrimeList::frmPrimeList()
     Label2 = place<ui::Label>(this, "Label2", {90, 5445, 330, 285}, QStringLiteral("* Fix"),
                               Look{.back = Grey, .fore = DarkBlue});
     lblResult = place<ui::Label>(this, "lblResult", {45, 315, 8250, 2460}, {},
-                                 Look{.back = 0x00FFFFFF, .fore = 0x00000000, .border = true});
+                                 Look{.back = 0x00FFFFFF, .fore = 0x00000000, .border = true, .copyable = true});
     lblLowerLimit = place<ui::Label>(this, "lblLowerLimit", {90, 3060, 1500, 300}, QStringLiteral("lblLowerLimit"), endpoint);
     lblPair = place<ui::Label>(this, "lblPair", {45, 3690, 8250, 1275}, {},
-                               Look{.back = 0x00E0E0E0, .fore = 0x00400000, .align = Qt::AlignHCenter});
+                               Look{.back = 0x00E0E0E0, .fore = 0x00400000, .align = Qt::AlignHCenter, .copyable = true});
     lblCount = place<ui::Label>(this, "lblCount", {45, 4995, 8250, 330}, {},
-                                Look{.back = 0x00FFFFFF, .fore = 0x00000000, .align = Qt::AlignHCenter});
+                                Look{.back = 0x00FFFFFF, .fore = 0x00000000, .align = Qt::AlignHCenter, .copyable = true});
     lblUpperLimit = place<ui::Label>(this, "lblUpperLimit", {1755, 3060, 1500, 300}, {}, endpoint);
     // Boxes and buttons stand above the labels, as windowed controls do:
     // the entry box covers the lower endpoint while it is shown.

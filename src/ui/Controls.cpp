@@ -3,6 +3,10 @@
 #include "ui/Services.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -62,6 +66,38 @@ void Label::flushCaption()
     const QString& current = caption();
     if (text() != current)
         setText(current);
+}
+
+void Label::setCopyable()
+{
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QString Label::copyText() const
+{
+    QString text = hasSelectedText() ? selectedText() : caption();
+#ifndef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
+void Label::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    // Not exec(): no nested event loop inside a window's event.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(tr("&Copy"));
+    copy->setObjectName(QStringLiteral("copyAction"));
+    copy->setEnabled(!caption().isEmpty());
+    connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(copyText()); });
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void Label::mouseMoveEvent(QMouseEvent* event)
@@ -214,6 +250,8 @@ void applyLook(QWidget* control, const Look& look)
         label->setWordWrap(look.wordWrap);
         if (look.border)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (auto* ours = qobject_cast<Label*>(label); ours && look.copyable)
+            ours->setCopyable();
         fillBackground = !look.transparent;
     } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
         box->setAlignment(look.align | Qt::AlignVCenter);

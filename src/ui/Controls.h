@@ -33,11 +33,17 @@ public:
 
     void flushCaption();
 
+    // Lets the mouse select the text and offers Copy, without taking the
+    // keyboard focus. Copied line breaks are the platform's.
+    void setCopyable();
+    QString copyText() const;
+
 signals:
     void mouseMoved();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void queue();
@@ -133,6 +139,7 @@ struct Look {
     bool border = false; // labels: single border; text boxes: none unless set
     bool transparent = false;
     bool wordWrap = true;
+    bool copyable = false; // labels: a result the user may copy
 };
 
 void applyLook(QWidget* control, const Look& look);

@@ -3,7 +3,9 @@
 #include "ui/Icon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
@@ -157,6 +159,48 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void Form::showTopLevel(QWidget* owner)
+{
+    // A tool window stays off the task bar; left without a parent it
+    // survives the main window, and it keeps the program running.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_QuitOnClose, true);
+    dispatch([this] { Form_Load(); });
+    if (!m_loaded)
+        return;
+    auto centre = [this, owner](QRect window) {
+        window.moveCenter(owner->frameGeometry().center());
+        move(window.topLeft());
+    };
+    if (owner)
+        centre(rect());
+    show();
+    // The frame's size is known once shown.
+    if (owner)
+        centre(frameGeometry());
+    activate();
+    if (m_firstFocus)
+        m_firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    // Only top-level forms get here; child frames handle their own.
+    event->ignore();
+    closeRequested();
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QPushButton* button = enter ? m_defaultButton.data() : event->key() == Qt::Key_Escape ? m_cancelButton.data() : nullptr;
+    if (button && button->isEnabled() && event->modifiers() == Qt::NoModifier) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Form::activate()
 {
     if (!m_loaded)
@@ -182,6 +226,9 @@ void Form::Unload()
     m_frame->hide();
     if (m_busy == 0)
         reap();
+    // Hiding is no close to the toolkit: see to the program's end ourselves.
+    if (!m_area)
+        endIfNoWindowLeft();
 }
 
 void Form::closeRequested()

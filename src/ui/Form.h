@@ -40,6 +40,9 @@ public:
 
     // Creates the child frame in `area`, runs Load, centres and shows it.
     void showInArea(QMdiArea* area);
+    // Runs Load and shows the form as a window of its own, centred on
+    // `owner`, off the task bar; it outlives the owner's closing.
+    void showTopLevel(QWidget* owner);
 
     // Every form alive, loaded or waiting to be destroyed.
     static QList<Form*> allForms();
@@ -49,6 +52,12 @@ public:
 protected:
     virtual void Form_Load() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // Enter presses the default button, Esc the cancel button.
+    void setDefaultButton(QPushButton* button) { m_defaultButton = button; }
+    void setCancelButton(QPushButton* button) { m_cancelButton = button; }
 
     template <class Handler>
     void dispatch(Handler&& handler)
@@ -118,7 +127,23 @@ private:
     QPoint m_centredAt;
     QPointer<QWidget> m_firstFocus;
     QPointer<QWidget> m_pendingFocus;
+    QPointer<QPushButton> m_defaultButton;
+    QPointer<QPushButton> m_cancelButton;
 };
+
+// Shows the top-level window kept in `slot` the same way.
+template <class T>
+T* showWindow(QPointer<T>& slot, QWidget* owner)
+{
+    if (slot && slot->isLoaded()) {
+        slot->activate();
+        return slot.data();
+    }
+    T* form = new T;
+    slot = form;
+    form->showTopLevel(owner);
+    return form;
+}
 
 // Shows the window kept in `slot`: an open one is only activated, else a
 // fresh instance is created, loaded and shown in `area`.

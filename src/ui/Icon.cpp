@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QImage>
 #include <QPixmap>
 
 namespace ui {
@@ -9,12 +10,13 @@ namespace ui {
 namespace {
 
 // A dark blue tile with a white "P" and three dots, the first primes as
-// counters: readable at 16 px, plain at 48.
-QPixmap drawIcon(int size)
+// counters: readable at 16 px, plain at 48. data/quorin-prime.svg is the
+// same drawing.
+QImage drawIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size / 48.0;
     painter.setPen(Qt::NoPen);
@@ -35,16 +37,46 @@ QPixmap drawIcon(int size)
     painter.setBrush(QColor(0xf2, 0xb1, 0x34));
     for (int i = 0; i < 3; ++i)
         painter.drawEllipse(QPointF((26 + i * 7) * s, 38 * s), 2.6 * s, 2.6 * s);
+    return image;
+}
+
+// A white "i" on the same blue tile.
+QPixmap drawAboutIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 48.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1f, 0x3a, 0x6e));
+    painter.drawEllipse(QRectF(2 * s, 2 * s, 44 * s, 44 * s));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(24 * s, 13 * s), 3.5 * s, 3.5 * s);
+    painter.drawRoundedRect(QRectF(20.5 * s, 20 * s, 7 * s, 18 * s), 2 * s, 2 * s);
     return pixmap;
 }
 
 } // namespace
 
+QImage programImage(int size)
+{
+    return drawIcon(size);
+}
+
+QIcon aboutIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(drawAboutIcon(size));
+    return icon;
+}
+
 QIcon programIcon()
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(drawIcon(size));
+        icon.addPixmap(QPixmap::fromImage(drawIcon(size)));
     return icon;
 }
 

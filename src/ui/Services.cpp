@@ -116,6 +116,15 @@ bool programEnding()
     return ending;
 }
 
+void endIfNoWindowLeft()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->testAttribute(Qt::WA_QuitOnClose))
+            return;
+    }
+    QCoreApplication::quit();
+}
+
 namespace testing {
 
 void setYieldOnEveryCall(bool on)

@@ -40,6 +40,9 @@ void flushCaptions();
 void EndProgram();
 bool programEnding();
 
+// The program ends when its last window has closed.
+void endIfNoWindowLeft();
+
 // Runs an event handler: not at all once the program is ending, and with
 // anything it throws caught, since nothing may cross the event dispatch.
 template <class Handler>

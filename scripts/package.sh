@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Quorin Prime into build/package and prints
+# its path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh dpkg-dev
+cmake --preset release >/dev/null
+cmake --build --preset release --target quorin-prime quorin-icon-files >&2
+rm -rf build/package
+cpack --config build/release/CPackConfig.cmake -B build/package >&2
+ls build/package/*.deb

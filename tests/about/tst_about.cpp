@@ -1,0 +1,210 @@
+#include "support/TestSupport.h"
+
+#include "about/frmAbout.h"
+#include "app/Program.h"
+#include "ui/Services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using testsupport::click;
+using testsupport::Program;
+using testsupport::settle;
+
+namespace {
+
+// What a right click on a label does: its context menu's Copy.
+void copyFromContextMenu(ui::Label* label)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(label, &event);
+    auto* menu = label->findChild<QMenu*>();
+    QVERIFY(menu);
+    auto* copy = menu->findChild<QAction*>(QStringLiteral("copyAction"));
+    QVERIFY(copy && copy->isEnabled());
+    copy->trigger();
+    menu->close();
+}
+
+} // namespace
+
+class AboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void texts();
+    void closes_data();
+    void closes();
+    void oneInstanceBroughtToTheFront();
+    void notModal();
+    void resultsCanBeSelectedAndCopied();
+    void outlivesTheMainWindow();
+
+private:
+    frmAbout* about() { return m_program->main().about.data(); }
+    std::unique_ptr<Program> m_program;
+};
+
+void AboutTest::init()
+{
+    m_program = std::make_unique<Program>();
+    m_program->pressToolbarButton(4);
+    QVERIFY(about() && about()->isLoaded());
+    QVERIFY(about()->isVisible());
+}
+
+void AboutTest::cleanup()
+{
+    if (about())
+        about()->Unload();
+    m_program.reset();
+}
+
+void AboutTest::texts()
+{
+    QCOMPARE(about()->windowTitle(), QStringLiteral("Author and Version"));
+    QCOMPARE(about()->lblTitle->text(), QStringLiteral("Quorin Prime"));
+    QCOMPARE(about()->lblVersion->text(), QStringLiteral("Version: 1.1.5 (October 2010)"));
+    QCOMPARE(about()->lblFirstVersion->text(), QStringLiteral("The first version was released in 2001"));
+    QCOMPARE(about()->lblDisclaimer->text(),
+             QStringLiteral("Disclaimer: The developer disclaims all responsibility for any problem arising from the use "
+                            "of this application. "));
+    const QStringList credit = about()->lblDescription->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(credit.size(), 4);
+    QVERIFY(credit.first().startsWith(QStringLiteral("Written by ")));
+    QVERIFY(!credit.last().isEmpty());
+    QVERIFY(credit.last().endsWith(QStringLiteral("@example.org")));
+    QCOMPARE(about()->cmdOK->text(), QStringLiteral("OK"));
+    QCOMPARE(about()->size(), QSize(372, 263));
+    // A window of its own, off the task bar, centred on the main window.
+    QVERIFY(about()->isWindow());
+    QVERIFY(about()->windowFlags() & Qt::Tool);
+    QVERIFY(!(about()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY((about()->frameGeometry().center() - m_program->main().frameGeometry().center()).manhattanLength() <= 2);
+    QTRY_VERIFY(about()->cmdOK->hasFocus());
+}
+
+void AboutTest::closes_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("OK") << 0;
+    QTest::newRow("Enter") << 1;
+    QTest::newRow("Esc") << 2;
+    QTest::newRow("close box") << 3;
+}
+
+void AboutTest::closes()
+{
+    QFETCH(int, how);
+    QPointer<frmAbout> window = about();
+    if (how == 0)
+        click(window->cmdOK);
+    else if (how == 1)
+        QTest::keyClick(window->cmdOK, Qt::Key_Return);
+    else if (how == 2)
+        QTest::keyClick(window->cmdOK, Qt::Key_Escape);
+    else
+        window->close();
+    QVERIFY(!window || !window->isVisible());
+    settle();
+    QVERIFY(!window);
+    QVERIFY(m_program->main().isVisible());
+
+    m_program->pressToolbarButton(4); // and opens afresh
+    QVERIFY(about() && about()->isVisible());
+    QCOMPARE(about()->lblVersion->text(), QStringLiteral("Version: 1.1.5 (October 2010)"));
+}
+
+void AboutTest::oneInstanceBroughtToTheFront()
+{
+    frmAbout* first = about();
+    m_program->main().activateWindow();
+    QTRY_VERIFY(m_program->main().isActiveWindow());
+    m_program->pressToolbarButton(4);
+    QCOMPARE(about(), first);
+    QTRY_VERIFY(first->isActiveWindow());
+    int abouts = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        abouts += qobject_cast<frmAbout*>(window) && window->isVisible();
+    QCOMPARE(abouts, 1);
+}
+
+void AboutTest::notModal()
+{
+    frmPrimeFactorization* f = m_program->factorization();
+    QTest::keyClicks(f->Text1, QStringLiteral("12"));
+    click(f->cmdPerform);
+    QCOMPARE(f->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+    QVERIFY(about()->isVisible());
+}
+
+void AboutTest::resultsCanBeSelectedAndCopied()
+{
+    frmPrimeFactorization* f = m_program->factorization();
+    QTest::keyClicks(f->Text1, QStringLiteral("12"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(f->lblResult->focusPolicy(), Qt::NoFocus);
+    QVERIFY(f->lblResult->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QApplication::clipboard()->clear();
+    copyFromContextMenu(f->lblResult);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+
+    // A selection made with the mouse is what gets copied.
+    QTest::mousePress(f->lblResult, Qt::LeftButton, {}, QPoint(2, 5));
+    f->lblResult->setSelection(0, 5); // the drag, where the toolkit's test driver cannot drag
+    QTest::mouseRelease(f->lblResult, Qt::LeftButton, {}, QPoint(60, 5));
+    QCOMPARE(f->lblResult->selectedText(), QStringLiteral("2 ^ 2"));
+    copyFromContextMenu(f->lblResult);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2 ^ 2"));
+
+    // Line breaks come out as the platform's; the tool tip still appears.
+    m_program->pressToolbarButton(2);
+    frmPrimeList* list = m_program->main().primeList;
+    list->Option1->click();
+    click(list->cmdList);
+    copyFromContextMenu(list->lblPair);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Pairs of Twin Primes:\n     (3, 5)     (5, 7)"));
+    QCOMPARE(list->lblPair->text(), QStringLiteral("Pairs of Twin Primes:\r\n     (3, 5)     (5, 7)"));
+    QTest::mouseMove(list->lblPair, QPoint(10, 10));
+    QCOMPARE(list->lblPair->toolTip(), QStringLiteral("Between the integers 1and 10"));
+}
+
+// The whole program: About stays when the main window closes, and its OK
+// then ends the program.
+void AboutTest::outlivesTheMainWindow()
+{
+    m_program.reset();
+    bool aboutSurvived = false;
+    QTimer::singleShot(0, [&] {
+        MDIForm1* main = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<MDIForm1*>(widget); candidate && candidate->isVisible())
+                main = candidate;
+        }
+        QVERIFY(main);
+        main->Toolbar1_ButtonClick(4);
+        QPointer<frmAbout> window = main->about;
+        main->close();
+        QCoreApplication::processEvents();
+        aboutSurvived = window && window->isVisible() && !main->isVisible();
+        if (window)
+            click(window->cmdOK);
+    });
+    QCOMPARE(runQuorinPrime(), 0);
+    QVERIFY(aboutSurvived);
+    ui::testing::resetProgramEnd();
+    m_program = std::make_unique<Program>();
+}
+
+QTEST_MAIN(AboutTest)
+#include "tst_about.moc"
