@@ -145,6 +145,14 @@ T* showWindow(QPointer<T>& slot, QWidget* owner)
     return form;
 }
 
+// Yields, then tells whether `form` is still loaded. A computation returns
+// at once, touching nothing, when it is not.
+inline bool YieldToEvents(const Form& form)
+{
+    YieldToEvents();
+    return form.isLoaded();
+}
+
 // Shows the window kept in `slot`: an open one is only activated, else a
 // fresh instance is created, loaded and shown in `area`.
 template <class T>

@@ -84,12 +84,6 @@ void dropCaption(Label* label)
 
 } // namespace detail
 
-bool YieldToEvents(const Form& form)
-{
-    YieldToEvents();
-    return form.isLoaded();
-}
-
 void flushCaptions()
 {
     auto& labels = queuedCaptions();

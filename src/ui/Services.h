@@ -28,10 +28,6 @@ inline void YieldToEvents()
     detail::yieldSlow();
 }
 
-// Yields, then tells whether `form` is still loaded. A computation returns
-// at once, touching nothing, when it is not.
-bool YieldToEvents(const Form& form);
-
 // Hands every changed label caption to the screen.
 void flushCaptions();
 
