@@ -7,7 +7,8 @@
 
 namespace numeric {
 
-// Whether some d in 2..bound divides c. For c >= 2 and bound <= RootBound(c).
+// Whether some d in 2..bound divides c. For c >= 2 and bound <= RootBound(c);
+// a bound below 2 tries no divisor.
 bool hasDivisorUpTo(Long c, Long bound);
 
 // c >= 2 is prime when no integer from 2 to RootBound(c) divides it.
@@ -15,5 +16,16 @@ inline bool isPrimeByTrialDivision(Long c)
 {
     return !hasDivisorUpTo(c, RootBound(c));
 }
+
+// The ways of running the divisions, for tests and benchmarks; the program
+// itself calls hasDivisorUpTo above, which picks the fastest the CPU runs.
+// Plain is the straightforward c % d loop. Avx2 needs FMA as well.
+enum class DivisionKernel { Plain, Sse2, Avx2 };
+
+// Whether this CPU (and build) can run the kernel.
+bool kernelSupported(DivisionKernel kernel);
+
+// hasDivisorUpTo through one kernel; an unsupported one runs Plain instead.
+bool hasDivisorUpTo(DivisionKernel kernel, Long c, Long bound);
 
 } // namespace numeric

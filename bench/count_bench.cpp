@@ -1,0 +1,130 @@
+// The live count against the bare trial division, in one process and one
+// run: (1) the plain % loop, (2) the program's primality test alone, (3) the
+// count in the real prime count window (offscreen), typed, Perform, "Done".
+
+#include "app/MDIForm1.h"
+#include "app/Program.h"
+#include "numeric/TrialDivision.h"
+#include "ui/Form.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using numeric::Long;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Written the straightforward way, on purpose.
+int plainCount(Long lower, Long upper)
+{
+    int primes = 0;
+    for (Long c = std::max(lower, Long{2}); c <= upper; ++c) {
+        const Long bound = numeric::RootBound(c);
+        bool divisible = false;
+        for (Long d = 2; d <= bound; ++d) {
+            if (c % d == 0) {
+                divisible = true;
+                break;
+            }
+        }
+        primes += !divisible;
+    }
+    return primes;
+}
+
+int testCount(Long lower, Long upper)
+{
+    int primes = 0;
+    for (Long c = std::max(lower, Long{2}); c <= upper; ++c)
+        primes += numeric::isPrimeByTrialDivision(c);
+    return primes;
+}
+
+QString cpuName()
+{
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : cpuinfo.readAll().split('\n')) {
+            if (line.startsWith("model name"))
+                return QString::fromLatin1(line.mid(line.indexOf(':') + 2));
+        }
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+int main(int, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    QApplication application(argc, argv);
+    prepareApplication();
+    std::printf("CPU: %s\n", qPrintable(cpuName()));
+
+    MDIForm1 main;
+    main.start();
+    main.Toolbar1_ButtonClick(3);
+    frmPrimeCount* window = main.primeCount;
+
+    bool ok = true;
+    const struct {
+        Long lower;
+        Long upper;
+        double windowOverTest; // goal: at most
+    } intervals[] = {{1, 10000000, 1.25}, {214649264, 214749263, 1.05}};
+    for (const auto& interval : intervals) {
+        auto start = Clock::now();
+        const int plainPrimes = plainCount(interval.lower, interval.upper);
+        const double plain = secondsSince(start);
+
+        start = Clock::now();
+        const int testPrimes = testCount(interval.lower, interval.upper);
+        const double test = secondsSince(start);
+
+        window->cmdClear->click();
+        window->Text1->setText(QString::number(interval.lower));
+        window->Text2->setText(QString::number(interval.upper));
+        const long memoryBefore = peakKilobytes();
+        start = Clock::now();
+        window->cmdPerform->click(); // the count runs inside the click
+        const double live = secondsSince(start);
+        const long memoryAfter = peakKilobytes();
+        const bool done = window->lblMessage->text() == QStringLiteral("Done");
+        const int livePrimes = window->lblPrimeCount->text().toInt();
+
+        std::printf("\n[%d, %d]: %d primes\n", interval.lower, interval.upper, plainPrimes);
+        std::printf("  (1) plain %% loop             %8.3f s\n", plain);
+        std::printf("  (2) primality test alone     %8.3f s\n", test);
+        std::printf("  (3) live count in the window %8.3f s\n", live);
+        std::printf("  (3)/(2) = %.3f (goal <= %.2f)   (1)/(3) = %.2f (goal >= 3.5)\n", live / test,
+                    interval.windowOverTest, plain / live);
+        std::printf("  peak memory %ld kB before the count, %ld kB after\n", memoryBefore, memoryAfter);
+        if (!done || testPrimes != plainPrimes || livePrimes != plainPrimes) {
+            std::fprintf(stderr, "counts disagree: plain %d, test %d, window %d (%s)\n", plainPrimes, testPrimes,
+                         livePrimes, qPrintable(window->lblMessage->text()));
+            ok = false;
+        }
+    }
+    ui::Form::destroyAll();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the release preset and runs the benchmarks: the trial-division
+# kernels, the heaviest prime listing, and the live count in its window.
+# Fails when any of them finds counts that disagree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target trialdivision_bench list_bench count_bench
+export QT_QPA_PLATFORM=offscreen
+build/release/bench/trialdivision_bench
+echo
+build/release/bench/list_bench
+echo
+build/release/bench/count_bench

@@ -1,0 +1,382 @@
+#include "numeric/TrialDivision.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+using namespace numeric;
+
+namespace {
+
+// The dispatched entry point gets rows of its own, next to the kernels.
+constexpr int Dispatched = -1;
+
+bool hasDivisor(int path, Long c, Long bound)
+{
+    return path == Dispatched ? hasDivisorUpTo(c, bound) : hasDivisorUpTo(DivisionKernel(path), c, bound);
+}
+
+bool pathSupported(int path)
+{
+    return path == Dispatched || kernelSupported(DivisionKernel(path));
+}
+
+// Columns path and size; the plain loop gets the smaller size where its
+// slowness would stretch the run.
+void addPathRows(int plainSize, int vectorSize)
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<int>("size");
+    QTest::newRow("plain") << int(DivisionKernel::Plain) << plainSize;
+    QTest::newRow("sse2") << int(DivisionKernel::Sse2) << vectorSize;
+    QTest::newRow("avx2") << int(DivisionKernel::Avx2) << vectorSize;
+    QTest::newRow("dispatched") << Dispatched << vectorSize;
+}
+
+#define FETCH_SUPPORTED_PATH()                   \
+    QFETCH(int, path);                           \
+    QFETCH(int, size);                           \
+    if (!pathSupported(path))                    \
+        QSKIP("this CPU cannot run the kernel"); \
+    (void)size
+
+// The reference answers come from smallest prime factors, found by a sieve
+// and by division by primes only: nothing the kernels share.
+constexpr Long SieveLimit = 1000000;
+constexpr Long LargestRootBound = 46341; // RootBound(INT_MAX)
+
+class Reference {
+public:
+    Reference() : m_smallestFactor(SieveLimit + 1, 0)
+    {
+        for (Long n = 2; n <= SieveLimit; ++n) {
+            if (m_smallestFactor[n] != 0)
+                continue;
+            if (n <= LargestRootBound)
+                m_primes.push_back(n);
+            for (qint64 multiple = qint64(n) * n; multiple <= SieveLimit; multiple += n) {
+                if (m_smallestFactor[multiple] == 0)
+                    m_smallestFactor[multiple] = n;
+            }
+            m_smallestFactor[n] = n;
+        }
+    }
+
+    Long smallestPrimeFactor(Long n) const
+    {
+        if (n <= SieveLimit)
+            return m_smallestFactor[n];
+        for (const Long p : m_primes) {
+            if (qint64(p) * p > n)
+                break;
+            if (n % p == 0)
+                return p;
+        }
+        return n;
+    }
+
+    bool isPrime(Long n) const { return n >= 2 && smallestPrimeFactor(n) == n; }
+
+    // Whether some d in 2..bound divides n.
+    bool hasDivisor(Long n, Long bound) const { return smallestPrimeFactor(n) <= bound; }
+
+    Long largestPrimeAtMost(Long n) const
+    {
+        while (!isPrime(n))
+            --n;
+        return n;
+    }
+
+    Long nextPrime(Long n) const
+    {
+        do
+            ++n;
+        while (!isPrime(n));
+        return n;
+    }
+
+    const std::vector<Long>& primesUpToLargestRootBound() const { return m_primes; }
+
+private:
+    std::vector<Long> m_smallestFactor;
+    std::vector<Long> m_primes;
+};
+
+const Reference& reference()
+{
+    static const Reference instance;
+    return instance;
+}
+
+struct Case {
+    Long c;
+    Long bound;
+    bool hasDivisor;
+};
+
+Case referenceCase(Long c, Long bound)
+{
+    return {c, bound, reference().hasDivisor(c, bound)};
+}
+
+// Collects one test's disagreements with the reference and names the first few.
+class Disagreements {
+public:
+    explicit Disagreements(int path) : m_path(path) {}
+
+    void check(const Case& expected)
+    {
+        if (hasDivisor(m_path, expected.c, expected.bound) == expected.hasDivisor)
+            return;
+        if (m_examples.size() < 5) {
+            m_examples << QStringLiteral("c %1, bound %2: expected %3")
+                              .arg(expected.c)
+                              .arg(expected.bound)
+                              .arg(expected.hasDivisor ? "a divisor" : "none");
+        }
+        ++m_count;
+    }
+
+    void check(Long c, Long bound) { check(referenceCase(c, bound)); }
+
+    bool none() const { return m_count == 0; }
+    QString summary() const { return QStringLiteral("%1 disagreements, e.g. %2").arg(m_count).arg(m_examples.join("; ")); }
+
+private:
+    int m_path;
+    QStringList m_examples;
+    qint64 m_count = 0;
+};
+
+// Random candidates up to INT_MAX, each with its root bound and with a random
+// smaller bound. Answered once: the reference is slow on large primes.
+const std::vector<Case>& randomCases()
+{
+    static const std::vector<Case> cases = [] {
+        std::vector<Case> result;
+        QRandomGenerator random(20240611);
+        for (int i = 0; i < 300000; ++i) {
+            const Long c = Long(random.bounded(qint64(2), qint64(INT_MAX) + 1));
+            const Long root = RootBound(c);
+            result.push_back(referenceCase(c, root));
+            result.push_back(referenceCase(c, Long(random.bounded(root + 1))));
+        }
+        return result;
+    }();
+    return cases;
+}
+
+// p * q with p the smallest prime factor: q the largest prime that keeps the
+// product within the limit, which makes c / p as large as it gets, and q a
+// prime either side of 2^20, where the vector kernels turn from doubles to
+// floats (c / d < 2^20 from d = (c >> 20) + 1 on).
+struct FactorAndProduct {
+    Long p;
+    Long c;
+};
+
+const std::vector<FactorAndProduct>& productsWithLargeCofactors()
+{
+    static const std::vector<FactorAndProduct> products = [] {
+        const Reference& ref = reference();
+        std::vector<FactorAndProduct> result;
+        for (const Long limit : {214749263, INT_MAX}) {
+            for (const Long p : ref.primesUpToLargestRootBound()) {
+                if (qint64(p) * p > limit)
+                    break;
+                result.push_back({p, p * ref.largestPrimeAtMost(limit / p)});
+            }
+        }
+        const Long below = ref.largestPrimeAtMost(1 << 20);
+        const Long cofactors[] = {ref.largestPrimeAtMost(below - 1), below, ref.nextPrime(1 << 20),
+                                  ref.nextPrime(ref.nextPrime(1 << 20))};
+        for (const Long p : ref.primesUpToLargestRootBound()) {
+            if (qint64(p) * cofactors[3] > INT_MAX)
+                break;
+            for (const Long q : cofactors)
+                result.push_back({p, p * q});
+        }
+        return result;
+    }();
+    return products;
+}
+
+// Candidates up to the limit whose smallest prime factor p lies just below its
+// root: squares, products of neighbouring primes, and p times the largest prime
+// that keeps the product within the limit.
+std::vector<Long> productsNearTheRoot(Long limit)
+{
+    const Reference& ref = reference();
+    std::vector<Long> products;
+    for (Long p = ref.nextPrime(std::max(1, RootBound(limit) - 60)); qint64(p) * p <= limit; p = ref.nextPrime(p)) {
+        products.push_back(p * p);
+        if (const qint64 product = qint64(p) * ref.nextPrime(p); product <= limit)
+            products.push_back(Long(product));
+        products.push_back(p * ref.largestPrimeAtMost(limit / p));
+    }
+    return products;
+}
+
+std::vector<Long> candidatesForBoundRuns()
+{
+    std::vector<Long> candidates;
+    for (Long c = 2; c <= 3000; ++c)
+        candidates.push_back(c);
+    for (const Long c : {999983, 1000001, 9999991, 214748293, 214749239, 214749263, 1073741824, 2147117569,
+                         2147395600, 2147483646, INT_MAX})
+        candidates.push_back(c);
+    return candidates;
+}
+
+} // namespace
+
+class TrialDivisionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyCandidateUpToAMillion_data();
+    void everyCandidateUpToAMillion();
+    void randomCandidates_data();
+    void randomCandidates();
+    void productsOfPrimesNearTheRootBound_data();
+    void productsOfPrimesNearTheRootBound();
+    void everyPrimeFactorIsFoundAtItsOwnBound_data();
+    void everyPrimeFactorIsFoundAtItsOwnBound();
+    void boundsBelowTheRootBound_data();
+    void boundsBelowTheRootBound();
+    void knownPrimeCounts_data();
+    void knownPrimeCounts();
+};
+
+void TrialDivisionTest::initTestCase()
+{
+    // Builds the reference before the first row.
+    QCOMPARE(reference().primesUpToLargestRootBound().back(), 46337);
+}
+
+void TrialDivisionTest::everyCandidateUpToAMillion_data()
+{
+    addPathRows(200000, SieveLimit);
+}
+
+void TrialDivisionTest::everyCandidateUpToAMillion()
+{
+    FETCH_SUPPORTED_PATH();
+    Disagreements disagreements(path);
+    for (Long c = 2; c <= size; ++c)
+        disagreements.check(c, RootBound(c));
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::randomCandidates_data()
+{
+    addPathRows(20000, 300000);
+}
+
+void TrialDivisionTest::randomCandidates()
+{
+    FETCH_SUPPORTED_PATH();
+    const std::vector<Case>& cases = randomCases();
+    Disagreements disagreements(path);
+    for (size_t i = 0; i < std::min(cases.size(), size_t(2 * size)); ++i)
+        disagreements.check(cases[i]);
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::productsOfPrimesNearTheRootBound_data()
+{
+    addPathRows(0, 0);
+}
+
+void TrialDivisionTest::productsOfPrimesNearTheRootBound()
+{
+    FETCH_SUPPORTED_PATH();
+    Disagreements disagreements(path);
+    // The last candidates with root bounds 40, 100 and 1000, the largest
+    // endpoint of a count and INT_MAX.
+    for (const Long limit : {1640, 10100, 1001000, 214749263, INT_MAX}) {
+        for (const Long c : productsNearTheRoot(limit)) {
+            const Long p = reference().smallestPrimeFactor(c);
+            disagreements.check(c, p - 1);
+            disagreements.check(c, p);
+            disagreements.check(c, RootBound(c));
+        }
+    }
+    // The largest primes the count and the type reach.
+    for (const Long prime : {214749239, INT_MAX})
+        disagreements.check(prime, RootBound(prime));
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound_data()
+{
+    addPathRows(5000, LargestRootBound);
+}
+
+void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
+{
+    // Large quotients in every lane and on both sides of the precision switch.
+    FETCH_SUPPORTED_PATH();
+    Disagreements disagreements(path);
+    for (const FactorAndProduct& product : productsWithLargeCofactors()) {
+        if (product.p > size)
+            continue;
+        disagreements.check({product.c, product.p - 1, false});
+        disagreements.check({product.c, product.p, true});
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::boundsBelowTheRootBound_data()
+{
+    addPathRows(0, 0);
+}
+
+void TrialDivisionTest::boundsBelowTheRootBound()
+{
+    // Callers may pass any bound up to the root bound; below 2 none is tried.
+    FETCH_SUPPORTED_PATH();
+    Disagreements disagreements(path);
+    for (const Long c : candidatesForBoundRuns()) {
+        const Long root = RootBound(c);
+        for (Long bound = -1; bound <= std::min(root, 40); ++bound)
+            disagreements.check(c, bound);
+        for (Long bound = std::max(41, root - 40); bound <= root; ++bound)
+            disagreements.check(c, bound);
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::knownPrimeCounts_data()
+{
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("last");
+    QTest::newRow("pi(10^6)") << 2 << 1000000 << 78498 << 999983;
+    QTest::newRow("last thousand of the count") << 214748264 << 214749263 << 48 << 214749239;
+}
+
+void TrialDivisionTest::knownPrimeCounts()
+{
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+    QFETCH(int, count);
+    QFETCH(int, last);
+    int primes = 0;
+    Long lastPrime = 0;
+    for (Long c = lower; c <= upper; ++c) {
+        if (isPrimeByTrialDivision(c)) {
+            ++primes;
+            lastPrime = c;
+        }
+    }
+    QCOMPARE(primes, count);
+    QCOMPARE(lastPrime, last);
+}
+
+QTEST_GUILESS_MAIN(TrialDivisionTest)
+#include "tst_trialdivision.moc"
