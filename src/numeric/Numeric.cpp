@@ -167,24 +167,9 @@ double LeadingValue(const QString& text)
     return numeral.negative ? -value : value;
 }
 
-Long RoundToLong(double value)
+void raise(Long number)
 {
-    if (std::isnan(value))
-        throw RuntimeError(Overflow);
-    double rounded = std::floor(value);
-    const double excess = value - rounded;
-    if (excess > 0.5 || (excess == 0.5 && std::fmod(rounded, 2.0) != 0.0))
-        rounded += 1.0;
-    if (rounded < -2147483648.0 || rounded > 2147483647.0)
-        throw RuntimeError(Overflow);
-    return static_cast<Long>(rounded);
-}
-
-Long RootBound(Long n)
-{
-    if (n < 0)
-        throw RuntimeError(InvalidCall);
-    return RoundToLong(std::sqrt(static_cast<double>(n)));
+    throw RuntimeError(number);
 }
 
 } // namespace numeric

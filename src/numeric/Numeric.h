@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
@@ -93,12 +94,31 @@ Long TextToLong(const QString& text);
 // Never fails; a huge exponent gives an infinity.
 double LeadingValue(const QString& text);
 
+[[noreturn]] void raise(Long number);
+
 // Nearest integer, halves to even; Overflow outside 32 bits or for NaN.
-Long RoundToLong(double value);
+// Inline: every candidate of a count needs one.
+inline Long RoundToLong(double value)
+{
+    // Adding and taking away 1.5 * 2^52 rounds to an integer, halves to even
+    // in the default rounding mode, for every |value| below 2^51.
+    constexpr double Shift = 6755399441055744.0;
+    if (!(std::fabs(value) < 2251799813685248.0))
+        raise(Overflow); // also NaN
+    const double rounded = (value + Shift) - Shift;
+    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+        raise(Overflow);
+    return static_cast<Long>(rounded);
+}
 
 // RoundToLong of the square root: the last divisor trial division needs.
 // Defined for n >= 0; a negative n raises InvalidCall.
-Long RootBound(Long n);
+inline Long RootBound(Long n)
+{
+    if (n < 0)
+        raise(InvalidCall);
+    return RoundToLong(std::sqrt(static_cast<double>(n)));
+}
 
 inline QString NumberText(Long value) { return QString::number(value); }
 inline QString NumberText(Integer value) { return QString::number(value); }

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QInputMethodEvent>
@@ -42,22 +43,14 @@ void Label::setCaption(const QString& caption)
 {
     m_caption = caption;
     m_captionIsNumber = false;
-    queue();
-}
-
-void Label::setNumber(qint32 value)
-{
-    m_number = value;
-    m_captionIsNumber = true;
-    queue();
+    if (!m_queued)
+        queue();
 }
 
 void Label::queue()
 {
-    if (!m_queued) {
-        m_queued = true;
-        detail::queueCaption(this);
-    }
+    m_queued = true;
+    detail::queueCaption(this);
 }
 
 void Label::flushCaption()
@@ -70,8 +63,25 @@ void Label::flushCaption()
 
 void Label::setCopyable()
 {
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setFocusPolicy(Qt::NoFocus);
+    m_copyable = true;
+    setCursor(Qt::IBeamCursor);
+}
+
+void Label::enterEvent(QEnterEvent* event)
+{
+    if (m_copyable) {
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QLabel::enterEvent(event);
+}
+
+void Label::leaveEvent(QEvent* event)
+{
+    // A selection stays, for the context menu that took the mouse away.
+    if (m_copyable && !hasSelectedText())
+        setTextInteractionFlags(Qt::NoTextInteraction);
+    QLabel::leaveEvent(event);
 }
 
 QString Label::copyText() const
@@ -85,7 +95,7 @@ QString Label::copyText() const
 
 void Label::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+    if (!m_copyable) {
         QLabel::contextMenuEvent(event);
         return;
     }

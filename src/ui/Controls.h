@@ -29,12 +29,20 @@ public:
     void setCaption(const QString& caption);
     // The caption NumberText(value), formatted only when it is read or
     // shown: a live count writes one per candidate.
-    void setNumber(qint32 value);
+    void setNumber(qint32 value)
+    {
+        m_number = value;
+        m_captionIsNumber = true;
+        if (!m_queued)
+            queue();
+    }
 
     void flushCaption();
 
     // Lets the mouse select the text and offers Copy, without taking the
-    // keyboard focus. Copied line breaks are the platform's.
+    // keyboard focus. Copied line breaks are the platform's. Selecting is
+    // switched on while the mouse is over the label: a selectable label
+    // lays its text out as a document, too slow for a live count.
     void setCopyable();
     QString copyText() const;
 
@@ -44,12 +52,15 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void queue();
 
     mutable QString m_caption;
     mutable bool m_captionIsNumber = false;
+    bool m_copyable = false;
     qint32 m_number = 0;
     bool m_queued = false;
 };

@@ -19,13 +19,14 @@ using Clock = std::chrono::steady_clock;
 
 // Events run when this much time has passed since they last ran: well
 // under a display frame, so no user can tell.
-constexpr auto Slice = std::chrono::milliseconds(4);
+constexpr auto Slice = std::chrono::milliseconds(5);
 // Between clock reads: often enough to keep the slice, rare enough to be free.
 constexpr auto CheckSpacing = std::chrono::microseconds(50);
 constexpr int MaxCallsBetweenChecks = 1 << 16;
 
 bool ending = false;
 bool everyCall = false;
+int handlerDepth = 0;
 int callsBetweenChecks = 1;
 Clock::time_point lastEvents;
 Clock::time_point lastCheck;
@@ -69,6 +70,17 @@ void yieldSlow()
     if (now - lastEvents >= Slice)
         runEvents();
     yieldCountdown = callsBetweenChecks;
+}
+
+void enterHandler()
+{
+    if (handlerDepth++ == 0)
+        lastEvents = lastCheck = Clock::now();
+}
+
+void leaveHandler()
+{
+    --handlerDepth;
 }
 
 void queueCaption(Label* label)

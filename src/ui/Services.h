@@ -18,6 +18,10 @@ extern int yieldCountdown;
 void yieldSlow();
 void queueCaption(Label* label);
 void dropCaption(Label* label);
+// A handler called from the main loop starts a fresh time slice: events
+// have just run.
+void enterHandler();
+void leaveHandler();
 } // namespace detail
 
 // Runs every pending event of every window, each to its end, then returns.
@@ -46,11 +50,13 @@ void runHandler(Handler&& handler) noexcept
 {
     if (programEnding())
         return;
+    detail::enterHandler();
     try {
         handler();
     } catch (...) {
         // Guarded handlers report their own errors; this is the last fence.
     }
+    detail::leaveHandler();
     flushCaptions();
 }
 

@@ -153,16 +153,17 @@ void AboutTest::resultsCanBeSelectedAndCopied()
     frmPrimeFactorization* f = m_program->factorization();
     QTest::keyClicks(f->Text1, QStringLiteral("12"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
+    QTest::mouseMove(f->lblResult, QPoint(20, 5));
     QCOMPARE(f->lblResult->focusPolicy(), Qt::NoFocus);
     QVERIFY(f->lblResult->textInteractionFlags() & Qt::TextSelectableByMouse);
     QApplication::clipboard()->clear();
     copyFromContextMenu(f->lblResult);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
 
-    // A selection made with the mouse is what gets copied.
-    QTest::mousePress(f->lblResult, Qt::LeftButton, {}, QPoint(2, 5));
-    f->lblResult->setSelection(0, 5); // the drag, where the toolkit's test driver cannot drag
-    QTest::mouseRelease(f->lblResult, Qt::LeftButton, {}, QPoint(60, 5));
+    // A selection made with the mouse is what gets copied (the drag itself
+    // is set directly: the test driver cannot hold a button while moving).
+    QTest::mouseMove(f->lblResult, QPoint(30, 5));
+    f->lblResult->setSelection(0, 5);
     QCOMPARE(f->lblResult->selectedText(), QStringLiteral("2 ^ 2"));
     copyFromContextMenu(f->lblResult);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2 ^ 2"));

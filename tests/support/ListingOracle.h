@@ -1,0 +1,23 @@
+#pragma once
+
+// An oracle for the prime list window, independent of the program's code:
+// a sieve, and the three texts a listing of given primes shows, written
+// from their description.
+
+#include <QList>
+#include <QString>
+
+namespace testsupport {
+
+struct Listing {
+    QString result;
+    QString count;
+    QString pair;
+};
+
+extern const QString NoPrimes;
+
+QList<int> sievePrimes(int lower, int upper);
+Listing expectedListing(const QList<int>& primes, bool disjoined);
+
+} // namespace testsupport
