@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds a release and an AddressSanitizer + UndefinedBehaviorSanitizer
 # build and runs every test in both, headless, then builds and checks the
-# Debian package. Fails on any failed test and on any sanitizer report.
+# Debian package and runs every fuzz target for a short budget
+# (QUORIN_FUZZ_SECONDS, 30 by default; 0 skips them). Fails on any failed
+# test, sanitizer report or fuzz finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +25,9 @@ done
 
 echo "== package"
 scripts/check-package.sh
+
+fuzz_seconds=${QUORIN_FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" -gt 0 ]; then
+    echo "== fuzz"
+    scripts/fuzz.sh "$fuzz_seconds"
+fi

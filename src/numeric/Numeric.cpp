@@ -162,8 +162,11 @@ double LeadingValue(const QString& text)
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     (void)ptr;
-    if (ec == std::errc::result_out_of_range)
-        value = numeral.scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond a double's range: decided by where the decimal point falls.
+        const long long magnitude = static_cast<long long>(numeral.digits.size()) + numeral.scale;
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     return numeral.negative ? -value : value;
 }
 

@@ -143,10 +143,11 @@ bool sse2Kernel(Long c, Long bound)
 
 // AVX2 with FMA, chosen at run time: the SSE2 scheme with four doubles or
 // eight floats at a time.
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
+// Both compilers take the target per function; the rest of the file stays
+// baseline x86-64.
+#define AVX2_FMA __attribute__((target("avx2,fma")))
 
-bool avx2DoubleRange(Long c, Long first, Long last)
+AVX2_FMA bool avx2DoubleRange(Long c, Long first, Long last)
 {
     const __m256d dividend = _mm256_set1_pd(c);
     const __m256d lastDivisor = _mm256_set1_pd(last);
@@ -162,7 +163,7 @@ bool avx2DoubleRange(Long c, Long first, Long last)
     return false;
 }
 
-__m256 avx2RefinedQuotient(__m256 c, __m256 d)
+AVX2_FMA __m256 avx2RefinedQuotient(__m256 c, __m256 d)
 {
     const __m256 x = _mm256_rcp_ps(d);
     const __m256 e = _mm256_fnmadd_ps(d, x, _mm256_set1_ps(1.0f));
@@ -170,19 +171,19 @@ __m256 avx2RefinedQuotient(__m256 c, __m256 d)
     return _mm256_fmadd_ps(q, e, q);
 }
 
-__m256i avx2Matches(__m256 q, __m256i d, __m256i lowBits)
+AVX2_FMA __m256i avx2Matches(__m256 q, __m256i d, __m256i lowBits)
 {
     return _mm256_cmpeq_epi16(_mm256_mullo_epi16(_mm256_cvtps_epi32(q), d), lowBits);
 }
 
-bool avx2Block(__m256 c, __m256i lowBits, __m256 f0, __m256i i0, __m256 f1, __m256i i1)
+AVX2_FMA bool avx2Block(__m256 c, __m256i lowBits, __m256 f0, __m256i i0, __m256 f1, __m256i i1)
 {
     const __m256i hits = _mm256_or_si256(avx2Matches(avx2RefinedQuotient(c, f0), i0, lowBits),
                                          avx2Matches(_mm256_div_ps(c, f1), i1, lowBits));
     return !_mm256_testz_si256(hits, hits);
 }
 
-bool avx2FloatRange(Long c, Long first, Long last)
+AVX2_FMA bool avx2FloatRange(Long c, Long first, Long last)
 {
     const __m256 dividend = _mm256_set1_ps(float(c));
     const __m256i lowBits = _mm256_set1_epi32(lowBitsLane(c));
@@ -210,7 +211,7 @@ bool avx2FloatRange(Long c, Long first, Long last)
     return avx2Block(dividend, lowBits, f0, _mm256_cvttps_epi32(f0), f1, _mm256_cvttps_epi32(f1));
 }
 
-bool avx2Kernel(Long c, Long bound)
+AVX2_FMA bool avx2Kernel(Long c, Long bound)
 {
     const Long start = floatStart(c);
     if (start > 2 && avx2DoubleRange(c, 2, std::min(bound, start - 1)))
@@ -219,7 +220,7 @@ bool avx2Kernel(Long c, Long bound)
     return floatFirst <= bound && avx2FloatRange(c, floatFirst, bound);
 }
 
-#pragma GCC pop_options
+#undef AVX2_FMA
 
 bool cpuRunsAvx2()
 {

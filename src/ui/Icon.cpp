@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -64,20 +65,49 @@ QImage programImage(int size)
     return drawIcon(size);
 }
 
+namespace {
+
+// One instance each for the whole program: the toolkit caches every size
+// it renders per icon instance, so a fresh icon per window would grow that
+// cache with every window opened. Freed with the application.
+QIcon* programIconInstance = nullptr;
+QIcon* aboutIconInstance = nullptr;
+
+void dropIcons()
+{
+    delete programIconInstance;
+    delete aboutIconInstance;
+    programIconInstance = aboutIconInstance = nullptr;
+}
+
+QIcon& keep(QIcon*& instance)
+{
+    if (!programIconInstance && !aboutIconInstance)
+        qAddPostRoutine(dropIcons);
+    instance = new QIcon;
+    return *instance;
+}
+
+} // namespace
+
 QIcon aboutIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(drawAboutIcon(size));
-    return icon;
+    if (!aboutIconInstance) {
+        QIcon& icon = keep(aboutIconInstance);
+        for (int size : {16, 24, 32, 48})
+            icon.addPixmap(drawAboutIcon(size));
+    }
+    return *aboutIconInstance;
 }
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(drawIcon(size)));
-    return icon;
+    if (!programIconInstance) {
+        QIcon& icon = keep(programIconInstance);
+        for (int size : {16, 24, 32, 48, 64})
+            icon.addPixmap(QPixmap::fromImage(drawIcon(size)));
+    }
+    return *programIconInstance;
 }
 
 } // namespace ui

@@ -140,6 +140,8 @@ void NumericTest::leadingValue_data()
     QTest::newRow("exponent without digits") << "1e" << 1.0;
     QTest::newRow("far below 32 bits") << "-1e10" << -1e10;
     QTest::newRow("beyond double") << "1e999" << qInf();
+    QTest::newRow("four hundred digits") << QString(400, u'7') << qInf();
+    QTest::newRow("tiny with many digits") << QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1") << 0.0;
     QTest::newRow("below double") << "-1e999" << -qInf();
     QTest::newRow("sign only") << "+" << 0.0;
     QTest::newRow("non-ascii digit") << QString(QChar(0x0663)) << 0.0;

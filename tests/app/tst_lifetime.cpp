@@ -1,0 +1,134 @@
+// Opening and closing every window many times, idle and in the middle of
+// a computation, leaves nothing behind: no form, no window, no memory
+// growth (and, in the sanitizer build, no leak).
+
+#include "support/TestSupport.h"
+
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmapCache>
+#include <QtTest>
+
+#include <malloc.h>
+
+#include <memory>
+
+using testsupport::click;
+using testsupport::duringNextYield;
+using testsupport::Program;
+using testsupport::settle;
+
+namespace {
+
+// Resident memory, less the toolkit's pixmap cache: that one is bounded
+// (the style caches a bevel for every new palette until its limit) and
+// would hide the growth that matters.
+long residentKilobytes()
+{
+    QPixmapCache::clear();
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+} // namespace
+
+class LifetimeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openAndCloseLeavesNothing_data();
+    void openAndCloseLeavesNothing();
+};
+
+void LifetimeTest::openAndCloseLeavesNothing_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("computing");
+    QTest::newRow("factorization") << 1 << false;
+    QTest::newRow("factorization, closed while running") << 1 << true;
+    QTest::newRow("prime list") << 2 << false;
+    QTest::newRow("prime list, after a listing") << 2 << true;
+    QTest::newRow("prime count") << 3 << false;
+    QTest::newRow("prime count, closed while counting") << 3 << true;
+    QTest::newRow("about") << 4 << false;
+}
+
+void LifetimeTest::openAndCloseLeavesNothing()
+{
+    QFETCH(int, button);
+    QFETCH(bool, computing);
+    Program program;
+    MDIForm1& main = program.main();
+    main.factorization->Unload();
+    settle();
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+
+    const int rounds = qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS") > 0 ? qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS") : 500;
+    long memoryAfterWarmUp = 0;
+    for (int round = 0; round < rounds; ++round) {
+        program.pressToolbarButton(button);
+        ui::Form* form = nullptr;
+        switch (button) {
+        case 1: {
+            frmPrimeFactorization* f = main.factorization;
+            form = f;
+            if (computing) {
+                QTest::keyClicks(f->Text1, QStringLiteral("999999937"));
+                duringNextYield([f] { click(f->cmdExit); });
+                QTest::keyClick(f->Text1, Qt::Key_Return);
+            }
+            break;
+        }
+        case 2: {
+            frmPrimeList* l = main.primeList;
+            form = l;
+            if (computing) {
+                click(l->Option3);
+                click(l->cmdNext);
+            }
+            break;
+        }
+        case 3: {
+            frmPrimeCount* c = main.primeCount;
+            form = c;
+            if (computing) {
+                QTest::keyClicks(c->Text1, QStringLiteral("1"));
+                QTest::keyClicks(c->Text2, QStringLiteral("214749263"));
+                duringNextYield([c] { click(c->cmdExit); });
+                click(c->cmdPerform);
+            }
+            break;
+        }
+        default:
+            form = main.about;
+            break;
+        }
+        QVERIFY(form && (form->isLoaded() || computing));
+        if (form->isLoaded())
+            form->frame()->close();
+        ui::testing::setYieldOnEveryCall(false);
+        settle();
+        QCOMPARE(ui::Form::allForms().size(), 0);
+        if (round == 100)
+            memoryAfterWarmUp = residentKilobytes();
+        if (qEnvironmentVariableIsSet("QUORIN_LIFETIME_TRACE") && round % 250 == 0)
+            qDebug() << round << residentKilobytes();
+    }
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
+    const long growth = residentKilobytes() - memoryAfterWarmUp;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory aside; its leak check speaks instead.
+    Q_UNUSED(growth);
+#else
+    QVERIFY2(growth < 1024, qPrintable(QStringLiteral("grew by %1 kB over %2 rounds").arg(growth).arg(rounds - 100)));
+#endif
+}
+
+QTEST_MAIN(LifetimeTest)
+#include "tst_lifetime.moc"
