@@ -161,6 +161,7 @@ void frmPrimeList::Form_Load()
     ui::setRoleColor(lblArrow, QPalette::WindowText, 0x0080FF80);
 }
 
+// The browsing state: entry hidden, input label back, no hint.
 void frmPrimeList::BrowsingPreamble()
 {
     txtEnter->setVisible(false);
@@ -349,12 +350,7 @@ void frmPrimeList::ResetDisplay()
     lblUpperLimit->setCaption(NumberText(upper));
     for (ui::Label* label : {lblResult, lblPair, lblCount})
         label->setCaption(QString());
-    txtEnter->setVisible(false);
-    lblInput->setVisible(true);
-    lblInput->setCaption(LowerEndpoint);
-    lblArrow->setVisible(false);
-    ClearMode = TrueFlag;
-    cmdClear->setText(ClearCaption);
+    BrowsingPreamble();
     lblResult->setToolTip(QString());
     lblPair->setToolTip(QString());
 }

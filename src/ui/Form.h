@@ -131,19 +131,6 @@ private:
     QPointer<QPushButton> m_cancelButton;
 };
 
-// Shows the top-level window kept in `slot` the same way.
-template <class T>
-T* showWindow(QPointer<T>& slot, QWidget* owner)
-{
-    if (slot && slot->isLoaded()) {
-        slot->activate();
-        return slot.data();
-    }
-    T* form = new T;
-    slot = form;
-    form->showTopLevel(owner);
-    return form;
-}
 
 // Yields, then tells whether `form` is still loaded. A computation returns
 // at once, touching nothing, when it is not.
@@ -154,9 +141,9 @@ inline bool YieldToEvents(const Form& form)
 }
 
 // Shows the window kept in `slot`: an open one is only activated, else a
-// fresh instance is created, loaded and shown in `area`.
-template <class T>
-T* showChild(QPointer<T>& slot, QMdiArea* area)
+// fresh instance is created and opened, which runs its Load.
+template <class T, class Open>
+T* showForm(QPointer<T>& slot, Open&& open)
 {
     if (slot && slot->isLoaded()) {
         slot->activate();
@@ -164,8 +151,22 @@ T* showChild(QPointer<T>& slot, QMdiArea* area)
     }
     T* form = new T;
     slot = form;
-    form->showInArea(area);
+    open(*form);
     return form;
+}
+
+// A child window of `area`.
+template <class T>
+T* showChild(QPointer<T>& slot, QMdiArea* area)
+{
+    return showForm(slot, [area](T& form) { form.showInArea(area); });
+}
+
+// A top-level window centred on `owner`.
+template <class T>
+T* showWindow(QPointer<T>& slot, QWidget* owner)
+{
+    return showForm(slot, [owner](T& form) { form.showTopLevel(owner); });
 }
 
 } // namespace ui
