@@ -3,13 +3,50 @@
 
 #include "app/Program.h"
 
+#include "ui/Services.h"
+
 #include <QApplication>
 #include <QByteArray>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
+
+// Termination requests (logout, kill, Ctrl+C in a terminal) end the program
+// as Exit does: the signal handler only writes a byte, which the event loop
+// reads and turns into EndProgram, at the latest at a computation's next yield.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+}
+
+void endOnTerminationSignals(QObject* context)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        ui::EndProgram();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
 
 // Without a display the toolkit prints a backtrace-like story and aborts;
 // say it in one line instead.
@@ -34,5 +71,6 @@ int main(int, char** argv)
     qInstallMessageHandler(startupMessages);
     QApplication application(argc, arguments);
     qInstallMessageHandler(nullptr);
+    endOnTerminationSignals(&application);
     return runQuorinPrime();
 }
