@@ -434,7 +434,7 @@ void PrimeListTest::listingsMatchASieve()
     QFETCH(int, width);
     chooseWidth(width);
     QRandomGenerator random(quint32(4100 + width));
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 300; ++i) {
         int lower = i < 10 ? 1 + i * 3 : i < 20 ? Top - (i - 10) * 7 : int(random.bounded(1, Top + 1));
         const bool disjoined = random.bounded(2) == 1;
         chooseMode(disjoined);
