@@ -38,7 +38,7 @@ inline constexpr FontSpec SansSerif12Bold{"MS Sans Serif", 12, true};
 inline constexpr FontSpec Serif9Bold{"Times New Roman", 9, true};
 inline constexpr FontSpec Serif975Bold{"Times New Roman", 9.75, true};
 
-QFont designFont(const FontSpec& spec);
+QFont designFont(const FontSpec& design);
 
 // Sets a palette role in every colour group, so disabled controls keep it.
 void setRoleColor(QWidget* widget, int role, quint32 code);
