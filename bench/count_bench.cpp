@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QtTest>
 
 #include <sys/resource.h>
 
@@ -112,11 +113,14 @@ int main(int, char** argv)
         const long memoryBefore = peakKilobytes();
         for (int round = 0; round < Rounds; ++round) {
             window->cmdClear->click();
-            window->Text1->setText(QString::number(interval.lower));
-            window->Text2->setText(QString::number(interval.upper));
-            QCoreApplication::processEvents(); // the user's typing has been shown
+            QTest::keyClicks(window->Text1, QString::number(interval.lower));
+            QTest::keyClicks(window->Text2, QString::number(interval.upper));
+            // A click with the mouse as a user makes it: the button is shown
+            // pressed before the release, in which the count runs.
+            QTest::mousePress(window->cmdPerform, Qt::LeftButton);
+            QCoreApplication::processEvents();
             start = Clock::now();
-            window->cmdPerform->click(); // the count runs inside the click
+            QTest::mouseRelease(window->cmdPerform, Qt::LeftButton);
             live = std::min(live, secondsSince(start));
         }
         const long memoryAfter = peakKilobytes();

@@ -9,8 +9,11 @@ scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target trialdivision_bench list_bench count_bench
 export QT_QPA_PLATFORM=offscreen
-build/release/bench/trialdivision_bench
+# One core, so that the scheduler moving the process does not decide a ratio.
+pin=(taskset -c "$(( $(nproc) - 1 ))")
+command -v taskset >/dev/null || pin=()
+"${pin[@]}" build/release/bench/trialdivision_bench
 echo
-build/release/bench/list_bench
+"${pin[@]}" build/release/bench/list_bench
 echo
-build/release/bench/count_bench
+"${pin[@]}" build/release/bench/count_bench

@@ -160,6 +160,10 @@ void frmPrimeCount::cmdPerform_Click()
             return;
         }
         StopRequested = FalseFlag;
+        // The focus would hop from each control being disabled to the next,
+        // ending on Cancel; go there at once.
+        if (QWidget* focused = focusWidget(); focused == Text1 || focused == Text2 || focused == cmdPerform)
+            giveFocus(cmdClear);
         Text1->setEnabled(false);
         Text2->setEnabled(false);
         cmdPerform->setEnabled(false);
@@ -242,7 +246,8 @@ void frmPrimeCount::CountInterval()
     });
 }
 
-void frmPrimeCount::CountCandidate(Long candidate, Long& PrimeCount, Long& PairCount, Long& PreviousPrime,
+// Inlined into the count loop: one call less per candidate is measurable.
+Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Long candidate, Long& PrimeCount, Long& PairCount, Long& PreviousPrime,
                                    Long& LastPairEnd)
 {
     Guarded([&] {
