@@ -75,11 +75,7 @@ QString cpuName()
 
 int main(int, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    QApplication application(argc, argv);
-    prepareApplication();
+    OffscreenApplication application(argv[0]);
     std::printf("CPU: %s\n", qPrintable(cpuName()));
 
     MDIForm1 main;

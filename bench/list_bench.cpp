@@ -33,11 +33,7 @@ double median(std::vector<double> values)
 
 int main(int, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    QApplication application(argc, argv);
-    prepareApplication();
+    OffscreenApplication application(argv[0]);
 
     constexpr numeric::Long lower = 214748264;
     constexpr numeric::Long upper = lower + 999;

@@ -26,3 +26,19 @@ int runQuorinPrime()
     }
     return 0;
 }
+
+int& OffscreenApplication::offscreenArgc()
+{
+    // Set before the application exists, since the platform is chosen then.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    return argc;
+}
+
+OffscreenApplication::OffscreenApplication(char* programName)
+    : m_argv{programName, nullptr}
+    , m_application(offscreenArgc(), m_argv)
+{
+    prepareApplication();
+}
