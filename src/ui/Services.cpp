@@ -4,6 +4,8 @@
 #include "ui/Form.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,10 +39,74 @@ std::vector<Label*>& queuedCaptions()
     return labels;
 }
 
+// Long work repaints the screen once per display frame, not once per slice:
+// a display shows no more frames than that, and a repaint costs as much as
+// a whole slice of small candidates. Input still runs every slice; a
+// window's repaint request that comes between frames is held until the
+// next frame is due or the handler returns to the main loop.
+class FramePacer : public QObject {
+public:
+    bool holding = false;
+    Clock::time_point lastFrame;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!holding || event->type() != QEvent::UpdateRequest || !receiver->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(receiver);
+        if (std::find(m_held.begin(), m_held.end(), window) == m_held.end())
+            m_held.emplace_back(window);
+        return true;
+    }
+
+    // Asks every held window to repaint when events run next.
+    void release()
+    {
+        for (const QPointer<QWidget>& window : m_held) {
+            if (window)
+                QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        }
+        m_held.clear();
+    }
+
+private:
+    std::vector<QPointer<QWidget>> m_held;
+};
+
+FramePacer& framePacer()
+{
+    static FramePacer* pacer = [] {
+        auto* created = new FramePacer;
+        QCoreApplication::instance()->installEventFilter(created);
+        return created;
+    }();
+    return *pacer;
+}
+
+Clock::duration frameInterval()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    double rate = screen ? screen->refreshRate() : 0;
+    if (!(rate >= 30))
+        rate = 60; // no sensible figure: the common display
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+}
+
 void runEvents()
 {
     flushCaptions();
+    FramePacer& pacer = framePacer();
+    const Clock::time_point now = Clock::now();
+    const bool frameDue = now - pacer.lastFrame >= frameInterval();
+    if (frameDue) {
+        pacer.lastFrame = now;
+        pacer.release();
+    }
+    // A computation started inside these events paces its own yields.
+    const bool outerHolding = pacer.holding;
+    pacer.holding = !frameDue;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pacer.holding = outerHolding;
     lastEvents = lastCheck = Clock::now();
     // The work per call may differ in the next slice: learn its pace anew.
     callsBetweenChecks = 1;
@@ -74,13 +140,18 @@ void yieldSlow()
 
 void enterHandler()
 {
-    if (handlerDepth++ == 0)
+    if (handlerDepth++ == 0) {
         lastEvents = lastCheck = Clock::now();
+        // The main loop has just brought the screen up to date, too.
+        framePacer().lastFrame = lastEvents;
+    }
 }
 
 void leaveHandler()
 {
-    --handlerDepth;
+    // Back to the main loop, which paints whatever long work held.
+    if (--handlerDepth == 0)
+        framePacer().release();
 }
 
 void queueCaption(Label* label)

@@ -7,6 +7,7 @@
 // YieldToEvents is called before every trial divisor and every candidate,
 // so it is time-sliced: events run when a few milliseconds have passed since
 // they last ran, and a call in between costs a decrement and a branch.
+// While a computation yields, windows repaint once per display frame.
 
 namespace ui {
 

@@ -84,6 +84,7 @@ private slots:
     void pastingRaisesChangeButNoKeyPress();
     void captionsReachTheScreenWhenEventsRun();
     void yieldsRunEventsWithinAShortSlice();
+    void longWorkRepaintsOncePerDisplayFrame();
     void showingAnOpenWindowOnlyActivatesIt();
     void closingDuringAHandlerWaitsForItToReturn();
     void endProgramStopsEveryHandlerAndYield();
@@ -265,6 +266,66 @@ void ServicesTest::yieldsRunEventsWithinAShortSlice()
     for (int i = 0; i < 100; ++i)
         ui::YieldToEvents();
     QVERIFY(eventRuns >= 100);
+}
+
+namespace {
+
+// Records each repaint of a widget and the text it showed then.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QLabel* label)
+        : m_label(label)
+    {
+        label->installEventFilter(this);
+    }
+    QStringList shown;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            shown << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+
+} // namespace
+
+void ServicesTest::longWorkRepaintsOncePerDisplayFrame()
+{
+    // A window asking for a repaint and destroyed before the next frame.
+    auto* other = new QLabel(QStringLiteral("other"));
+    other->show();
+    settle();
+
+    PaintRecorder recorder(probe()->label);
+    qint64 elapsed = 0;
+    int paintsDuringWork = 0;
+    probe()->work = [&](Probe& p) {
+        QElapsedTimer clock;
+        clock.start();
+        other->setText(QStringLiteral("changed"));
+        ui::YieldToEvents();
+        delete other;
+        for (int step = 0; clock.elapsed() < 300; ++step) {
+            p.label->setNumber(step);
+            ui::YieldToEvents();
+        }
+        p.label->setCaption(QStringLiteral("finished"));
+        elapsed = clock.elapsed();
+        paintsDuringWork = recorder.shown.size();
+    };
+    click(probe()->button);
+
+    const double frame = 1000.0 / QGuiApplication::primaryScreen()->refreshRate();
+    QVERIFY2(paintsDuringWork >= 1, "the live display stood still");
+    QVERIFY2(paintsDuringWork <= elapsed / frame + 1,
+             qPrintable(QStringLiteral("%1 repaints in %2 ms").arg(paintsDuringWork).arg(elapsed)));
+    // Whatever was held is painted once the handler has returned.
+    settle();
+    QCOMPARE(recorder.shown.last(), QStringLiteral("finished"));
 }
 
 void ServicesTest::showingAnOpenWindowOnlyActivatesIt()
