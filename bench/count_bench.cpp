@@ -83,31 +83,31 @@ int main(int, char** argv)
     main.Toolbar1_ButtonClick(3);
     frmPrimeCount* window = main.primeCount;
 
-    constexpr int Rounds = 3;
     bool ok = true;
     const struct {
         Long lower;
         Long upper;
         double windowOverTest; // goal: at most
-    } intervals[] = {{1, 10000000, 1.25}, {214649264, 214749263, 1.05}};
+        int rounds;
+    } intervals[] = {{1, 10000000, 1.25, 3}, {214649264, 214749263, 1.05, 21}};
     for (const auto& interval : intervals) {
-        // Each figure is the best of a few rounds, so that a busy moment of
-        // the machine does not decide a ratio.
         auto start = Clock::now();
         const int plainPrimes = plainCount(interval.lower, interval.upper);
         const double plain = secondsSince(start);
 
+        // Each figure is the best of several rounds, the two kinds taking
+        // turns, so that a busy moment of the machine decides no ratio; a
+        // short interval gets more rounds, being more easily disturbed.
         double test = 1e9;
+        double live = 1e9;
+        double painted = 1e9;
         int testPrimes = 0;
-        for (int round = 0; round < Rounds; ++round) {
+        const long memoryBefore = peakKilobytes();
+        for (int round = 0; round < interval.rounds; ++round) {
             start = Clock::now();
             testPrimes = testCount(interval.lower, interval.upper);
             test = std::min(test, secondsSince(start));
-        }
 
-        double live = 1e9;
-        const long memoryBefore = peakKilobytes();
-        for (int round = 0; round < Rounds; ++round) {
             window->cmdClear->click();
             QTest::keyClicks(window->Text1, QString::number(interval.lower));
             QTest::keyClicks(window->Text2, QString::number(interval.upper));
@@ -117,16 +117,21 @@ int main(int, char** argv)
             QCoreApplication::processEvents();
             start = Clock::now();
             QTest::mouseRelease(window->cmdPerform, Qt::LeftButton);
+            // Here "Done" is the label's text; the main loop then paints
+            // what the count left to paint.
             live = std::min(live, secondsSince(start));
+            QCoreApplication::processEvents();
+            painted = std::min(painted, secondsSince(start));
         }
         const long memoryAfter = peakKilobytes();
         const bool done = window->lblMessage->text() == QStringLiteral("Done");
         const int livePrimes = window->lblPrimeCount->text().toInt();
 
         std::printf("\n[%d, %d]: %d primes\n", interval.lower, interval.upper, plainPrimes);
-        std::printf("  (1) plain %% loop             %8.3f s\n", plain);
-        std::printf("  (2) primality test alone     %8.3f s (best of %d)\n", test, Rounds);
-        std::printf("  (3) live count in the window %8.3f s (best of %d)\n", live, Rounds);
+        std::printf("  (1) plain %% loop             %8.4f s\n", plain);
+        std::printf("  (2) primality test alone     %8.4f s (best of %d)\n", test, interval.rounds);
+        std::printf("  (3) live count in the window %8.4f s (best of %d)\n", live, interval.rounds);
+        std::printf("      and until painted        %8.4f s, over (2) %.3f\n", painted, painted / test);
         std::printf("  (3)/(2) = %.3f (goal <= %.2f)   (1)/(3) = %.2f (goal >= 3.5)\n", live / test,
                     interval.windowOverTest, plain / live);
         std::printf("  peak memory %ld kB before the count, %ld kB after\n", memoryBefore, memoryAfter);
