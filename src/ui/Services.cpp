@@ -40,8 +40,8 @@ std::vector<Label*>& queuedCaptions()
 }
 
 // Long work repaints the screen once per display frame, not once per slice:
-// a display shows no more frames than that, and a repaint costs as much as
-// a whole slice of small candidates. Input still runs every slice; a
+// a display shows no more frames than that, and a repaint of a window costs
+// as much as thousands of small candidates. Input still runs every slice; a
 // window's repaint request that comes between frames is held until the
 // next frame is due or the handler returns to the main loop.
 class FramePacer : public QObject {
