@@ -102,9 +102,10 @@ void runEvents()
         pacer.lastFrame = now;
         pacer.release();
     }
-    // A computation started inside these events paces its own yields.
+    // A computation started inside these events paces its own yields. A
+    // yield outside any handler holds nothing: no return would release it.
     const bool outerHolding = pacer.holding;
-    pacer.holding = !frameDue;
+    pacer.holding = !frameDue && handlerDepth > 0;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     pacer.holding = outerHolding;
     lastEvents = lastCheck = Clock::now();

@@ -326,6 +326,15 @@ void ServicesTest::longWorkRepaintsOncePerDisplayFrame()
     // Whatever was held is painted once the handler has returned.
     settle();
     QCOMPARE(recorder.shown.last(), QStringLiteral("finished"));
+
+    // A yield outside any handler paints at once, even within a frame of
+    // a handler: no return would release what it held.
+    probe()->work = nullptr;
+    click(probe()->button);
+    ui::testing::setYieldOnEveryCall(true);
+    probe()->label->setCaption(QStringLiteral("outside"));
+    ui::YieldToEvents();
+    QCOMPARE(recorder.shown.last(), QStringLiteral("outside"));
 }
 
 void ServicesTest::showingAnOpenWindowOnlyActivatesIt()
