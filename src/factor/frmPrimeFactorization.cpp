@@ -18,13 +18,9 @@ const QString FactorsHeading = QStringLiteral("The prime factors of ");
 constexpr quint32 EntryColor = 0x00E0E0E0;
 constexpr quint32 RunColor = 0x00C0C0C0;
 
-constexpr qint16 KeyBackspace = 8;
-constexpr qint16 KeyEnter = 13;
-
-bool isDigitCode(qint16 code)
-{
-    return code >= 48 && code <= 57;
-}
+using ui::isDigitCode;
+using ui::KeyBackspace;
+using ui::KeyEnter;
 
 // Only a run of ASCII digits is a number here; anything else can only have
 // been pasted and is answered like 0 and 1.

@@ -107,7 +107,7 @@ void frmPrimeCount::Form_Load()
 
 void frmPrimeCount::FilterKey(qint16& keyAscii)
 {
-    if (!(keyAscii >= 48 && keyAscii <= 57) && keyAscii != 8)
+    if (!ui::isDigitCode(keyAscii) && keyAscii != ui::KeyBackspace)
         keyAscii = 0;
 }
 

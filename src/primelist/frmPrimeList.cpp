@@ -44,11 +44,6 @@ constexpr quint32 ArrowColor = 0x00FFC0C0;
 constexpr quint32 Grey = 0x00808080;
 constexpr quint32 DarkBlue = 0x00800000;
 
-bool isDigitCode(qint16 code)
-{
-    return code >= 48 && code <= 57;
-}
-
 } // namespace
 
 frmPrimeList::frmPrimeList()
@@ -304,7 +299,7 @@ void frmPrimeList::txtEnter_Change()
 void frmPrimeList::txtEnter_KeyPress(qint16& keyAscii)
 {
     // Enter confirms nothing here: the user presses OK.
-    if (!isDigitCode(keyAscii) && keyAscii != 8)
+    if (!ui::isDigitCode(keyAscii) && keyAscii != ui::KeyBackspace)
         keyAscii = 0;
 }
 

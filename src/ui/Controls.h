@@ -65,6 +65,14 @@ private:
     bool m_queued = false;
 };
 
+// KeyPress codes the windows' key filters test for.
+constexpr qint16 KeyBackspace = 8;
+constexpr qint16 KeyEnter = 13;
+constexpr bool isDigitCode(qint16 code)
+{
+    return code >= 48 && code <= 57;
+}
+
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
