@@ -2,6 +2,8 @@
 # Installs the Debian packages that building and testing need, where they
 # are missing (with sudo when not root). Extra package names may be passed.
 set -euo pipefail
+# Progress goes to stderr: callers' stdout carries their results only.
+exec >&2
 
 packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation "$@")
 missing=()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Quorin Prime into build/package and prints
-# its path.
+# its path, and nothing else, on stdout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh dpkg-dev
+# dpkg-shlibdeps finds the package's dependencies; CPack needs file for it.
+scripts/deps.sh dpkg-dev file >&2
 cmake --preset release >/dev/null
 cmake --build --preset release --target quorin-prime quorin-icon-files >&2
 rm -rf build/package

@@ -5,10 +5,6 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "quorin-prime: no display available (set DISPLAY, or run it under Xvfb)" >&2
-    exit 1
-fi
+cmake --build --preset release --target quorin-prime
+# Without a usable display the program says why in one line, status 1.
 exec build/release/src/app/quorin-prime
