@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
+# The Wayland smoke test runs the program under a headless compositor.
+scripts/deps.sh weston qt6-wayland
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

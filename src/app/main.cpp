@@ -3,15 +3,13 @@
 
 #include "app/Program.h"
 
+#include "ui/PlatformStart.h"
 #include "ui/Services.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,29 +46,17 @@ void endOnTerminationSignals(QObject* context)
         ::sigaction(signal, &action, nullptr);
 }
 
-// Without a display the toolkit prints a backtrace-like story and aborts;
-// say it in one line instead.
-void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    const QByteArray category(context.category ? context.category : "");
-    if (type == QtFatalMsg) {
-        std::fputs("quorin-prime: no display available (set DISPLAY, or run it under Xvfb)\n", stderr);
-        std::_Exit(1);
-    }
-    if (category.startsWith("qt.qpa"))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int, char** argv)
 {
     int argc = 1;
     char* arguments[] = {argv[0], nullptr};
-    qInstallMessageHandler(startupMessages);
+    // Without a display the toolkit tells a long story and aborts; the
+    // user reads one line with its reason instead.
+    ui::PlatformStart platformStart("quorin-prime");
     QApplication application(argc, arguments);
-    qInstallMessageHandler(nullptr);
+    platformStart.started();
     endOnTerminationSignals(&application);
     return runQuorinPrime();
 }

@@ -1,8 +1,12 @@
 // The real program, started as a user starts it: it ends with status 0
-// however it is asked to end, and says in one line when there is no display.
+// however it is asked to end, and says in one line why when it cannot open
+// a window.
 
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -29,7 +33,8 @@ class ExitStatusTest : public QObject {
 private slots:
     void endsWithStatusZeroOnTermination_data();
     void endsWithStatusZeroOnTermination();
-    void saysSoWithoutADisplay();
+    void saysInOneLineWhyItCannotStart_data();
+    void saysInOneLineWhyItCannotStart();
 };
 
 void ExitStatusTest::endsWithStatusZeroOnTermination_data()
@@ -56,21 +61,83 @@ void ExitStatusTest::endsWithStatusZeroOnTermination()
     QCOMPARE(program.exitCode(), 0);
 }
 
-void ExitStatusTest::saysSoWithoutADisplay()
+namespace {
+
+// A copy of the program that finds only the X11 and offscreen platform
+// plugins, as on a machine without qt6-wayland.
+QString programWithoutWayland(const QTemporaryDir& folder)
 {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QUORIN_PRIME_BINARY), {});
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    const QByteArray message = program.readAllStandardError();
-    QVERIFY2(message.endsWith("quorin-prime: no display available (set DISPLAY, or run it under Xvfb)\n"), message.constData());
-    QVERIFY2(message.count('\n') <= 2, message.constData()); // at most the toolkit's own runtime-folder line before it
+    const QString platforms = folder.filePath(QStringLiteral("plugins/platforms"));
+    const QString installed = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
+    const QString program = folder.filePath(QStringLiteral("quorin-prime"));
+    QFile conf(folder.filePath(QStringLiteral("qt.conf")));
+    if (!QDir().mkpath(platforms) || !QFile::copy(QStringLiteral(QUORIN_PRIME_BINARY), program)
+        || !conf.open(QIODevice::WriteOnly) || conf.write("[Paths]\nPlugins=plugins\n") < 0)
+        return {};
+    for (const char* plugin : {"libqxcb.so", "libqoffscreen.so"})
+        QFile::link(installed + QLatin1String(plugin), platforms + QLatin1Char('/') + QLatin1String(plugin));
+    return program;
+}
+
+} // namespace
+
+void ExitStatusTest::saysInOneLineWhyItCannotStart_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("withoutWayland");
+    QTest::addColumn<QString>("line");
+
+    const QString noDisplay = QStringLiteral("quorin-prime: no display available (set DISPLAY, or run it under Xvfb)");
+    QTest::newRow("no display, the toolkit's choice") << QStringList{} << false << noDisplay;
+    QTest::newRow("no display, X11 chosen") << QStringList{"QT_QPA_PLATFORM=xcb"} << false << noDisplay;
+    QTest::newRow("misspelt platform")
+        << QStringList{"QT_QPA_PLATFORM=xbc", "DISPLAY=:0"} << false
+        << "quorin-prime: cannot open a window: xbc: no such platform plugin (available: ";
+    QTest::newRow("X server gone")
+        << QStringList{"DISPLAY=:97"} << false << "quorin-prime: cannot open a window: xcb: could not connect to display :97";
+    QTest::newRow("Wayland chosen, no compositor")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=quorin-none"} << false
+        << "quorin-prime: cannot open a window: wayland: Failed to create wl_display (No such file or directory)";
+    QTest::newRow("Wayland session without the plugin")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0"} << true
+        << "quorin-prime: this is a Wayland session, but Qt's Wayland platform plugin is not installed: "
+           "install qt6-wayland (or set QT_QPA_PLATFORM=xcb where an X server runs)";
+}
+
+// Whatever keeps it from opening a window, the program says so in one line
+// of its own, with the toolkit's reason, and nothing else reaches stderr.
+void ExitStatusTest::saysInOneLineWhyItCannotStart()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, withoutWayland);
+    QFETCH(QString, line);
+
+    const QString wayland = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
+    if (QTest::currentDataTag() == QLatin1String("Wayland chosen, no compositor") && !QFile::exists(wayland))
+        QSKIP("qt6-wayland is not installed");
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString program = QStringLiteral(QUORIN_PRIME_BINARY);
+    if (withoutWayland) {
+        program = programWithoutWayland(folder);
+        QVERIFY(!program.isEmpty());
+    }
+    QProcessEnvironment settings = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"})
+        settings.remove(QLatin1String(name));
+    for (const QString& setting : environment)
+        settings.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    QProcess process;
+    process.setProcessEnvironment(settings);
+    process.start(program, {});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString message = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(message.startsWith(line), qPrintable(message));
+    QVERIFY2(message.endsWith(QLatin1Char('\n')) && message.count(QLatin1Char('\n')) == 1, qPrintable(message));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(ExitStatusTest)
