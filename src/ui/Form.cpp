@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMoveEvent>
+#include <QWindow>
 
 namespace ui {
 
@@ -174,6 +175,7 @@ void Form::showTopLevel(QWidget* owner)
     };
     if (owner)
         centre(rect());
+    followOwner(owner);
     show();
     // The frame's size is known once shown.
     if (owner)
@@ -181,6 +183,27 @@ void Form::showTopLevel(QWidget* owner)
     activate();
     if (m_firstFocus)
         m_firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::followOwner(QWidget* owner)
+{
+    // A Wayland compositor places a window where it likes and ignores the
+    // client's position; a transient parent makes it place this one over
+    // its owner and keep it above. X11 window managers would take it off
+    // the screen with its owner, so there it stays a window of its own.
+    if (!owner || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    QWindow* ownerWindow = owner->window()->windowHandle();
+    if (!ownerWindow)
+        return;
+    create();
+    windowHandle()->setTransientParent(ownerWindow);
+    // Once the owner closes this window is a primary one again, so that
+    // the program goes on while it is open.
+    connect(ownerWindow, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible && windowHandle())
+            windowHandle()->setTransientParent(nullptr);
+    });
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -113,6 +113,7 @@ private:
     bool isCurrentWindow() const;
     void reap();
     void centreInArea();
+    void followOwner(QWidget* owner);
     void frameMoved(QPoint position);
 
     int m_busy = 0;

@@ -1,0 +1,155 @@
+// The whole program on a Wayland compositor (run by wayland-smoke.sh under
+// a private headless weston): the frame maximized by the compositor, the
+// About window tied to it as its transient child, and every end of the
+// program clean. Any message the toolkit logs fails the test.
+
+#include "app/MDIForm1.h"
+#include "app/Program.h"
+#include "about/frmAbout.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+MDIForm1* runningMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<MDIForm1*>(widget); main && main->isVisible())
+            return main;
+    }
+    return nullptr;
+}
+
+void pressToolbarButton(MDIForm1* main, int index)
+{
+    QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(index - 1)), Qt::LeftButton);
+}
+
+// Runs the program as main() does, with `drive` acting on it from inside its
+// event loop. Whatever `drive` finds, the program is ended afterwards, so a
+// failed check cannot leave it running.
+int runDriven(const std::function<void()>& drive)
+{
+    ui::testing::resetProgramEnd();
+    QTimer::singleShot(0, [&] {
+        drive();
+        if (QTest::currentTestFailed())
+            ui::EndProgram();
+    });
+    const int status = runQuorinPrime();
+    ui::testing::resetProgramEnd();
+    return status;
+}
+
+// The About window as the toolbar opened it, once it is on the screen.
+frmAbout* openAbout(MDIForm1* main)
+{
+    pressToolbarButton(main, 4);
+    frmAbout* about = main->about.data();
+    if (about && !QTest::qWaitForWindowExposed(about))
+        return nullptr;
+    return about;
+}
+
+} // namespace
+
+class WaylandTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void startsMaximizedAndEndsOnExit();
+    void aboutOutlivesTheMainWindow();
+};
+
+void WaylandTest::initTestCase()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QSKIP("needs a Wayland compositor (QT_QPA_PLATFORM=wayland)");
+}
+
+void WaylandTest::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void WaylandTest::startsMaximizedAndEndsOnExit()
+{
+    bool acted = false;
+    const int status = runDriven([&] {
+        MDIForm1* main = runningMainWindow();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        // Maximized as the compositor configured it, not only as asked.
+        QTRY_VERIFY(main->windowHandle()->windowStates() & Qt::WindowMaximized);
+        // As wide as the output; the shell's panel may take some height.
+        QTRY_COMPARE(main->frameGeometry().width(), main->screen()->geometry().width());
+        QVERIFY(main->height() > main->screen()->geometry().height() / 2);
+        QVERIFY(main->factorization && main->factorization->isLoaded());
+        QCOMPARE(main->mdiArea->activeSubWindow(), main->factorization->frame());
+        QVERIFY(main->factorization->frame()->isVisible());
+
+        frmAbout* about = openAbout(main);
+        QVERIFY(about);
+        QCOMPARE(about->windowHandle()->transientParent(), main->windowHandle());
+        const Qt::WindowFlags flags = about->windowHandle()->flags();
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+        // Pressed again: the same window, still over its owner.
+        pressToolbarButton(main, 4);
+        QCOMPARE(main->about.data(), about);
+        QVERIFY(about->isVisible());
+
+        acted = true;
+        pressToolbarButton(main, 5);
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(acted);
+    QVERIFY(!runningMainWindow());
+    QVERIFY(ui::Form::allForms().isEmpty());
+}
+
+void WaylandTest::aboutOutlivesTheMainWindow()
+{
+    bool acted = false;
+    bool quitEarly = false;
+    const int status = runDriven([&] {
+        MDIForm1* main = runningMainWindow();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        frmAbout* about = openAbout(main);
+        QVERIFY(about);
+        // What the toolkit sends before it quits on its own.
+        QMetaObject::Connection quitting =
+            connect(qApp, &QGuiApplication::lastWindowClosed, this, [&] { quitEarly = true; });
+        main->close();
+        QTest::qWait(200);
+        QVERIFY(!quitEarly);
+        QVERIFY(about->isVisible());
+        QVERIFY(!about->windowHandle()->transientParent());
+        disconnect(quitting);
+        acted = true;
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(acted);
+    QVERIFY(!quitEarly);
+    QVERIFY(ui::Form::allForms().isEmpty());
+}
+
+QTEST_MAIN(WaylandTest)
+#include "tst_wayland.moc"
