@@ -47,8 +47,13 @@ check_quiet() {
     fi
 }
 
-"$test_binary" 2>"$runtime/test.stderr"
+status=0
+"$test_binary" 2>"$runtime/test.stderr" || status=$?
 check_quiet "the test" "$runtime/test.stderr"
+if [ "$status" -ne 0 ]; then
+    echo "FAIL: the test ended with status $status" >&2
+    exit 1
+fi
 
 # The real program, ended as at logout once it has started.
 "$program" 2>"$runtime/program.stderr" &
