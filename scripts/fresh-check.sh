@@ -18,6 +18,8 @@ fi
 command=("$@")
 [ ${#command[@]} -eq 0 ] && command=(scripts/test.sh)
 repo=$PWD
+# Run through sudo, git would refuse a checkout that another user owns.
+git() { command git -c safe.directory="$repo" "$@"; }
 head=$(git rev-parse HEAD)
 suite=bookworm
 cache=${QUORIN_FRESH_CACHE:-/var/cache/quorin-prime/fresh}
@@ -25,6 +27,9 @@ user=newcomer
 started=$SECONDS
 
 say() { echo "fresh-check: $*" >&2; }
+
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    say "uncommitted changes are not checked: this runs the committed HEAD"
 
 command -v debootstrap >/dev/null || scripts/deps.sh debootstrap >&2
 
