@@ -16,25 +16,9 @@
 
 using testsupport::click;
 using testsupport::Program;
+using testsupport::pressToolbarButton;
+using testsupport::runningMainWindow;
 using testsupport::settle;
-
-namespace {
-
-MDIForm1* runningMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* main = qobject_cast<MDIForm1*>(widget); main && main->isVisible())
-            return main;
-    }
-    return nullptr;
-}
-
-void pressToolbarButton(MDIForm1* main, int index)
-{
-    QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(index - 1)), Qt::LeftButton);
-}
-
-} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT

@@ -3,6 +3,8 @@
 // About window tied to it as its transient child, and every end of the
 // program clean. Any message the toolkit logs fails the test.
 
+#include "support/TestSupport.h"
+
 #include "app/MDIForm1.h"
 #include "app/Program.h"
 #include "about/frmAbout.h"
@@ -21,21 +23,10 @@
 
 #include <functional>
 
+using testsupport::pressToolbarButton;
+using testsupport::runningMainWindow;
+
 namespace {
-
-MDIForm1* runningMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* main = qobject_cast<MDIForm1*>(widget); main && main->isVisible())
-            return main;
-    }
-    return nullptr;
-}
-
-void pressToolbarButton(MDIForm1* main, int index)
-{
-    QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(index - 1)), Qt::LeftButton);
-}
 
 // Runs the program as main() does, with `drive` acting on it from inside its
 // event loop. Whatever `drive` finds, the program is ended afterwards, so a

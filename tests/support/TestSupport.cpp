@@ -42,8 +42,7 @@ QAction* Program::toolbarAction(int index)
 
 void Program::pressToolbarButton(int index)
 {
-    QWidget* button = m_main->Toolbar1->widgetForAction(toolbarAction(index));
-    QTest::mouseClick(button, Qt::LeftButton);
+    testsupport::pressToolbarButton(m_main.get(), index);
 }
 
 void settle()
@@ -64,6 +63,20 @@ void duringNextYield(std::function<void()> action)
 void click(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+MDIForm1* runningMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<MDIForm1*>(widget); main && main->isVisible())
+            return main;
+    }
+    return nullptr;
+}
+
+void pressToolbarButton(MDIForm1* main, int index)
+{
+    QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(index - 1)), Qt::LeftButton);
 }
 
 } // namespace testsupport

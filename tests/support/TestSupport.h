@@ -44,4 +44,9 @@ void duringNextYield(std::function<void()> action);
 // Clicks a button with the mouse, as a user would.
 void click(QAbstractButton* button);
 
+// For tests that run the whole program: its main window while it is shown,
+// and a click on one of its toolbar buttons (1 to 5).
+MDIForm1* runningMainWindow();
+void pressToolbarButton(MDIForm1* main, int index);
+
 } // namespace testsupport
