@@ -112,7 +112,11 @@ unshare --mount --uts --pid --fork --mount-proc="$root/proc" bash -c '
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
     mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
     mount --bind "$cache/archives" "$root/var/cache/apt/archives"
-    exec chroot --userspec="$user:$user" "$root" /usr/bin/env -i "$@"
+    status=0
+    chroot --userspec="$user:$user" "$root" /usr/bin/env -i "$@" || status=$?
+    # Kept packages that the mirror no longer has are of no further use.
+    chroot "$root" apt-get autoclean -qq >/dev/null 2>&1 || true
+    exit "$status"
 ' fresh "$root" "$cache" "$user" "$checkout" \
     "${environment[@]}" /bin/bash -c "cd $checkout && exec $quoted" || status=$?
 
