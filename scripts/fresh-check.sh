@@ -114,8 +114,11 @@ unshare --mount --uts --pid --fork --mount-proc="$root/proc" bash -c '
     mount --bind "$cache/archives" "$root/var/cache/apt/archives"
     status=0
     chroot --userspec="$user:$user" "$root" /usr/bin/env -i "$@" || status=$?
-    # Kept packages that the mirror no longer has are of no further use.
-    chroot "$root" apt-get autoclean -qq >/dev/null 2>&1 || true
+    # Kept packages that the mirror no longer lists are of no further use;
+    # without package lists every one would look so.
+    if compgen -G "$root/var/lib/apt/lists/*_Packages*" >/dev/null; then
+        chroot "$root" apt-get autoclean -qq >/dev/null 2>&1 || true
+    fi
     exit "$status"
 ' fresh "$root" "$cache" "$user" "$checkout" \
     "${environment[@]}" /bin/bash -c "cd $checkout && exec $quoted" || status=$?
