@@ -18,8 +18,8 @@ fi
 # All in one function, read whole before it runs: a checkout changing under
 # a long run cannot change what the run does.
 main() {
-    command=("$@")
-    [ ${#command[@]} -eq 0 ] && command=(scripts/test.sh)
+    to_run=("$@")
+    [ ${#to_run[@]} -eq 0 ] && to_run=(scripts/test.sh)
     repo=$PWD
     # Run through sudo, git would refuse a checkout that another user owns.
     git() { command git -c safe.directory="$repo" "$@"; }
@@ -111,9 +111,9 @@ main() {
     git -C "$root$checkout" checkout --quiet --detach "$head"
     chroot "$root" chown -R "$user:$user" "$checkout"
 
-    say "root ready in $((SECONDS - started)) s; running ${command[*]} on $(git rev-parse --short "$head")"
+    say "root ready in $((SECONDS - started)) s; running ${to_run[*]} on $(git rev-parse --short "$head")"
     run_started=$SECONDS
-    printf -v quoted '%q ' "${command[@]}"
+    printf -v quoted '%q ' "${to_run[@]}"
     environment=(HOME="/home/$user" USER="$user" LOGNAME="$user" SHELL=/bin/bash LANG=C.UTF-8
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM="${TERM:-dumb}")
     [ -n "${QUORIN_FUZZ_SECONDS:-}" ] && environment+=(QUORIN_FUZZ_SECONDS="$QUORIN_FUZZ_SECONDS")
@@ -139,7 +139,7 @@ main() {
     ' fresh "$root" "$cache" "$user" "$checkout" \
         "${environment[@]}" /bin/bash -c "cd $checkout && exec $quoted" || status=$?
 
-    say "${command[*]} exited with status $status after $((SECONDS - run_started)) s ($((SECONDS - started)) s in all)"
+    say "${to_run[*]} exited with status $status after $((SECONDS - run_started)) s ($((SECONDS - started)) s in all)"
     exit "$status"
 }
 
