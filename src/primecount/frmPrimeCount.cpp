@@ -196,6 +196,7 @@ void frmPrimeCount::ResetWindow()
     Text1->setText(QString());
     Text2->setText(QString());
     StopRequested = TrueFlag;
+    ++ResetCount;
     for (ui::Label* label : {lblPrimeCount, lblPair, lblMessage, lblUEndpoint, lblLEndpoint})
         label->setCaption(QString());
     Text1->setEnabled(true);
@@ -228,6 +229,7 @@ void frmPrimeCount::CountInterval()
         Text2->setText(NumberText(upper));
         lblLEndpoint->setCaption(Text1->text());
         lblMessage->setCaption(CountingMessage);
+        const quint64 resetsAtStart = ResetCount;
 
         Long PrimeCount = 0;
         Long PairCount = 0;
@@ -236,12 +238,12 @@ void frmPrimeCount::CountInterval()
         for (Long candidate = lower; candidate <= upper; checkedIncrement(candidate)) {
             if (!ui::YieldToEvents(*this))
                 return; // closed: nothing more is written to it
-            if (StopRequested == TrueFlag)
+            if (StopRequested == TrueFlag || ResetCount != resetsAtStart)
                 break;
             CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
             lblUEndpoint->setNumber(candidate);
         }
-        if (StopRequested == FalseFlag)
+        if (StopRequested == FalseFlag && ResetCount == resetsAtStart)
             lblMessage->setCaption(DoneMessage);
     });
 }

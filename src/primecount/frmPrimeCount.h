@@ -4,8 +4,9 @@
 // endpoints (1 to 214749263), live, and stops when told.
 //
 // Perform checks Text1 and Text2 -> CountInterval puts them in order and,
-// for each candidate, yields, honours StopRequested (set by Cancel and the
-// pair-mode options through ResetWindow), tests it with CountCandidate and
+// for each candidate, yields, honours StopRequested and any reset since the
+// last candidate (Cancel and the pair-mode options, through ResetWindow),
+// tests it with CountCandidate and
 // shows the counts and the integer reached. A count whose window closes
 // ends at its next yield without writing to it.
 
@@ -39,6 +40,10 @@ public:
     ui::Label* Label1;
 
     numeric::Integer StopRequested = numeric::FalseFlag;
+    // Counts every reset. A count compares it after each yield as well: a
+    // reset and a new count run within one yield clear StopRequested again,
+    // and the count they interrupted must still stop.
+    quint64 ResetCount = 0;
 
 protected:
     void Form_Load() override;

@@ -80,6 +80,8 @@ private slots:
     void countingThenDone();
     void stoppingACountClearsEverything_data();
     void stoppingACountClearsEverything();
+    void aResetAndANewCountWithinOneYield_data();
+    void aResetAndANewCountWithinOneYield();
     void quitDuringACount();
     void pastedEntries_data();
     void pastedEntries();
@@ -204,10 +206,13 @@ void PrimeCountTest::endpointsAreRewrittenInOrder()
 void PrimeCountTest::keyFilterAndClamp()
 {
     QTest::keyClicks(w()->Text1, QStringLiteral("1a -.5"));
+    QSignalSpy entered(w()->Text1, &QLineEdit::returnPressed);
     QTest::keyClick(w()->Text1, Qt::Key_Return);
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
     QTest::keyClick(w()->Text1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w()->Text1->text(), QStringLiteral("15"));
-    QCOMPARE(w()->lblMessage->text(), QString()); // Enter did nothing
+    QCOMPARE(w()->Text1->text(), QStringLiteral("15")); // Ctrl+V pasted nothing
+    QCOMPARE(entered.count(), 0); // Enter never reached the box
+    QCOMPARE(w()->lblMessage->text(), QString());
 
     QTest::keyClicks(w()->Text2, QStringLiteral("999999999"));
     QCOMPARE(w()->Text2->text(), QStringLiteral("214749263"));
@@ -353,6 +358,41 @@ void PrimeCountTest::stoppingACountClearsEverything()
         click(w()->cmdPerform);
         QCOMPARE(w()->lblPair->text(), QStringLiteral("1"));
     }
+}
+
+// Within one yield of a running count: Cancel, new endpoints, Perform. The
+// new count runs to its end inside that yield; the one it interrupted must
+// stop, though the new count cleared StopRequested, and write nothing more.
+void PrimeCountTest::aResetAndANewCountWithinOneYield_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("T") << 1;
+    QTest::newRow("F after T") << 2;
+}
+
+void PrimeCountTest::aResetAndANewCountWithinOneYield()
+{
+    QFETCH(int, how);
+    duringNextYield([&] {
+        ui::testing::setYieldOnEveryCall(false);
+        QAbstractButton* reset = how == 0 ? static_cast<QAbstractButton*>(w()->cmdClear)
+                                          : how == 1 ? w()->optDisjoined : w()->optPair;
+        click(reset);
+        QTest::keyClicks(w()->Text1, QStringLiteral("1"));
+        QTest::keyClicks(w()->Text2, QStringLiteral("10"));
+        click(w()->cmdPerform);
+        QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
+    });
+    count(QStringLiteral("1"), QStringLiteral("20000"), how == 2);
+    settle();
+    QCOMPARE(w()->Text1->text(), QStringLiteral("1"));
+    QCOMPARE(w()->Text2->text(), QStringLiteral("10"));
+    QCOMPARE(w()->lblLEndpoint->text(), QStringLiteral("1"));
+    QCOMPARE(w()->lblUEndpoint->text(), QStringLiteral("10"));
+    QCOMPARE(w()->lblPrimeCount->text(), QStringLiteral("4"));
+    QCOMPARE(w()->lblPair->text(), how == 1 ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
 }
 
 void PrimeCountTest::quitDuringACount()
