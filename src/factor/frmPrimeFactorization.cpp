@@ -63,7 +63,6 @@ frmPrimeFactorization::frmPrimeFactorization()
                                       .copyable = true});
     lblInput = place<ui::Label>(this, "lblInput", {5235, 540, 1155, 195}, QStringLiteral("Input  "),
                                 Look{.back = 0x00808080, .fore = 0x00800000});
-    Line1->lower();
     setTabOrder({Text1, cmdExit, cmdClear, cmdPerform});
 
     onKeyPress(Text1, &frmPrimeFactorization::Text1_KeyPress);

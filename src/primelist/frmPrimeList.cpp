@@ -110,8 +110,10 @@ frmPrimeList::frmPrimeList()
                                                             cmdList, cmdExit, Frame1, Option1, Option2, Option3})
         control->raise();
 
+    // lblInput stands last: its access key, while it reads "&Enter", moves
+    // the focus on from there.
     setTabOrder({txtFocus, cmdList, cmdNext, cmdPrevious, cmdClear, Option1, Option2, Option3, txtEnter, cmdExit,
-                 optDisjoined, optDisFalse});
+                 optDisjoined, optDisFalse, lblInput});
 
     on(cmdList, &QPushButton::clicked, &frmPrimeList::cmdList_Click);
     on(cmdNext, &QPushButton::clicked, &frmPrimeList::cmdNext_Click);

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace ui {
 
 Label::Label(QWidget* parent)
@@ -55,10 +57,33 @@ void Label::queue()
 
 void Label::flushCaption()
 {
+    // Out of the queue too, so that the label may go at once.
+    if (m_queued)
+        detail::dropCaption(this);
+    showCaption();
+}
+
+void Label::showCaption()
+{
     m_queued = false;
     const QString& current = caption();
-    if (text() != current)
+    if (text() != current) {
         setText(current);
+        // The toolkit marks and grabs a label's access key only with a buddy;
+        // the window decides where the focus goes, so the label is its own.
+        if (current.contains(QLatin1Char('&')) && !buddy())
+            setBuddy(this);
+    }
+}
+
+bool Label::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        if (accessKey)
+            accessKey();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void Label::setCopyable()
@@ -150,6 +175,18 @@ std::optional<qint16> TextBox::characterCode(const QKeyEvent& event)
     return std::nullopt;
 }
 
+void TextBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Reached from the keyboard, the box keeps its text as it stands and
+    // typing adds to it; the toolkit would select it all.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+        deselect();
+        end(false);
+    }
+}
+
 void TextBox::setMaximumLength(int length)
 {
     // The toolkit re-sets the text on every call, which moves the cursor.
@@ -190,9 +227,27 @@ OptionButton::OptionButton(QWidget* parent)
     : QRadioButton(parent)
 {
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        updateTabStops();
         if (checked)
             emit selected();
     });
+}
+
+void OptionButton::focusInEvent(QFocusEvent* event)
+{
+    // The toolkit makes the button last focused the group's tab stop.
+    QRadioButton::focusInEvent(event);
+    updateTabStops();
+}
+
+void OptionButton::updateTabStops()
+{
+    const QList<QAbstractButton*> buttons = group() ? group()->buttons() : QList<QAbstractButton*>{this};
+    const bool anySelected = std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isChecked(); });
+    for (QAbstractButton* button : buttons) {
+        const bool stop = !anySelected || button->isChecked();
+        button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 qint16 OptionButton::value() const
@@ -210,42 +265,39 @@ Frame::Frame(QWidget* parent)
 {
 }
 
-Line::Line(QWidget* parent, QPoint fromTwips, QPoint toTwips, quint32 color)
-    : QWidget(parent)
+Graphic::Graphic(QWidget* container, quint32 color)
+    : QObject(container)
+    , m_color(designColor(color))
+{
+    container->installEventFilter(this);
+    container->update();
+}
+
+bool Graphic::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the container's own painting, after its background.
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(static_cast<QWidget*>(watched));
+        for (const QRect& stroke : m_strokes)
+            painter.fillRect(stroke, m_color);
+    }
+    return false;
+}
+
+Line::Line(QWidget* container, QPoint fromTwips, QPoint toTwips, quint32 color)
+    : Graphic(container, color)
 {
     const QPoint from(twips(fromTwips.x()), twips(fromTwips.y()));
     const QPoint to(twips(toTwips.x()), twips(toTwips.y()));
-    const QRect box = QRect(from, to).normalized();
-    setGeometry(box);
-    m_from = from - box.topLeft();
-    m_to = to - box.topLeft();
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setRoleColor(this, QPalette::WindowText, color);
+    m_strokes = {QRect(from, to).normalized()};
 }
 
-Shape::Shape(QWidget* parent, const Twips& rect, quint32 borderColor)
-    : QWidget(parent)
+Shape::Shape(QWidget* container, const Twips& rect, quint32 borderColor)
+    : Graphic(container, borderColor)
 {
-    setGeometry(toPixels(rect));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setRoleColor(this, QPalette::WindowText, borderColor);
-}
-
-void Shape::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void Line::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
-    painter.drawLine(m_from, m_to);
+    const QRect box = toPixels(rect);
+    m_strokes = {QRect(box.left(), box.top(), box.width(), 1), QRect(box.left(), box.bottom(), box.width(), 1),
+                 QRect(box.left(), box.top(), 1, box.height()), QRect(box.right(), box.top(), 1, box.height())};
 }
 
 void applyLook(QWidget* control, const Look& look)

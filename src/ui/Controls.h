@@ -37,7 +37,12 @@ public:
             queue();
     }
 
+    // Shows the caption now rather than when events run next.
     void flushCaption();
+
+    // What Alt and the letter after an ampersand in the caption do: the
+    // window moves the focus on (a caption without one has no access key).
+    std::function<void()> accessKey;
 
     // Lets the mouse select the text and offers Copy, without taking the
     // keyboard focus. Copied line breaks are the platform's. Selecting is
@@ -50,13 +55,16 @@ signals:
     void mouseMoved();
 
 protected:
+    bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    friend void flushCaptions();
     void queue();
+    void showCaption();
 
     mutable QString m_caption;
     mutable bool m_captionIsNumber = false;
@@ -96,6 +104,7 @@ signals:
     void changed();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
@@ -118,6 +127,14 @@ signals:
     // The button became the selected one of its group (click, arrow key or
     // code); clicking the one already selected changes nothing.
     void selected();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // A group is one tab stop, its selected button; the arrow keys move the
+    // selection within it.
+    void updateTabStops();
 };
 
 class Frame : public QGroupBox {
@@ -126,28 +143,38 @@ public:
     explicit Frame(QWidget* parent);
 };
 
-// A rectangle's border, drawn in its fore colour; the inside stays clear.
-class Shape : public QWidget {
+// Lines and rectangles are drawn on their container's own surface, under
+// its controls: an opaque label over a line hides it, and at any display
+// scale the container's pixels hold them, however thin.
+class Graphic : public QObject {
     Q_OBJECT
 public:
-    Shape(QWidget* parent, const Twips& rect, quint32 borderColor);
+    Graphic(QWidget* container, quint32 color);
+
+    QColor color() const { return m_color; }
+    // The one-pixel-wide strips it paints, in the container's coordinates.
+    const QList<QRect>& strokes() const { return m_strokes; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// A straight line between two points, drawn in its fore colour.
-class Line : public QWidget {
-    Q_OBJECT
-public:
-    Line(QWidget* parent, QPoint fromTwips, QPoint toTwips, quint32 color);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QList<QRect> m_strokes;
 
 private:
-    QPoint m_from;
-    QPoint m_to;
+    QColor m_color;
+};
+
+// A straight horizontal or vertical line, both ends included.
+class Line : public Graphic {
+    Q_OBJECT
+public:
+    Line(QWidget* container, QPoint fromTwips, QPoint toTwips, quint32 color);
+};
+
+// A rectangle's border; the inside stays clear.
+class Shape : public Graphic {
+    Q_OBJECT
+public:
+    Shape(QWidget* container, const Twips& rect, quint32 borderColor);
 };
 
 struct Look {

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QWindow>
 
@@ -38,15 +39,18 @@ public:
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose, false);
         setWidget(form);
-        // Without this the frame grows when the user drags its border.
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        fixSize(true);
         setWindowIcon(programIcon());
-        // The window has a fixed size; its menu offers no resizing.
-        for (QAction* action : systemMenu()->actions()) {
-            if (action->text() == QMdiSubWindow::tr("&Size")
-                || (!form->m_minimizeButton && action->text() == QMdiSubWindow::tr("Mi&nimize")))
-                action->setVisible(false);
-        }
+        // The menu offers what the window can do: no resizing, no staying on
+        // top. The toolkit sets its items afresh on every state change.
+        connect(systemMenu(), &QMenu::aboutToShow, this, [this] {
+            for (QAction* action : systemMenu()->actions()) {
+                const QString text = action->text();
+                if (text == QMdiSubWindow::tr("&Size") || text == QMdiSubWindow::tr("Stay on &Top")
+                    || (!m_form->m_minimizeButton && text == QMdiSubWindow::tr("Mi&nimize")))
+                    action->setVisible(false);
+            }
+        });
     }
 
 protected:
@@ -56,6 +60,27 @@ protected:
         m_form->closeRequested();
     }
 
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const bool wasMinimized = isMinimized();
+        QMdiSubWindow::mouseDoubleClickEvent(event);
+        // The toolkit restores from the title bar only a window it can move,
+        // which a minimized one is not; on its menu icon it closed it.
+        if (wasMinimized && event->button() == Qt::LeftButton && isMinimized() && isVisible())
+            showNormal();
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        // Minimized, the frame is a title bar: the form's fixed size must not
+        // squeeze it to nothing.
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            fixSize(false);
+        QMdiSubWindow::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && !isMinimized())
+            fixSize(true);
+    }
+
     void moveEvent(QMoveEvent* event) override
     {
         QMdiSubWindow::moveEvent(event);
@@ -63,6 +88,16 @@ protected:
     }
 
 private:
+    // Fixed, the frame follows the form's size and cannot be dragged larger.
+    void fixSize(bool fixed)
+    {
+        layout()->setSizeConstraint(fixed ? QLayout::SetFixedSize : QLayout::SetNoConstraint);
+        if (!fixed) {
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+
     Form* m_form;
 };
 
@@ -107,11 +142,29 @@ void Form::setTabOrder(std::initializer_list<QWidget*> order)
 {
     QWidget* previous = nullptr;
     for (QWidget* control : order) {
+        const int position = int(m_tabOrder.size());
+        m_tabOrder.append(control);
+        if (auto* label = qobject_cast<Label*>(control)) {
+            label->accessKey = [this, position] { dispatch([this, position] { focusAfter(position); }); };
+            continue;
+        }
         if (previous)
             QWidget::setTabOrder(previous, control);
         else
             m_firstFocus = control;
         previous = control;
+    }
+}
+
+void Form::focusAfter(int position)
+{
+    const int count = int(m_tabOrder.size());
+    for (int step = 1; step < count; ++step) {
+        QWidget* control = m_tabOrder.at((position + step) % count);
+        if (control && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(this)) {
+            control->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
     }
 }
 
@@ -234,6 +287,8 @@ void Form::activate()
             childFrame->showNormal();
         m_area->setActiveSubWindow(childFrame);
     } else {
+        if (m_frame->isMinimized())
+            m_frame->setWindowState(m_frame->windowState() & ~Qt::WindowMinimized);
         m_frame->show();
         m_frame->raise();
         m_frame->activateWindow();

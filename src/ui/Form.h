@@ -99,6 +99,8 @@ protected:
     void giveFocus(QWidget* control);
 
     // The keyboard focus order; the first control gets the focus on opening.
+    // Labels may stand in it too, where their access key moves the focus:
+    // to the next control after them that can take it.
     void setTabOrder(std::initializer_list<QWidget*> order);
 
     void setCaption(const QString& caption);
@@ -110,6 +112,7 @@ private:
     friend class ChildFrame;
     void closeRequested();
     void applyPendingFocus();
+    void focusAfter(int position);
     bool isCurrentWindow() const;
     void reap();
     void centreInArea();
@@ -127,6 +130,7 @@ private:
     bool m_keepCentred = false;
     QPoint m_centredAt;
     QPointer<QWidget> m_firstFocus;
+    QList<QPointer<QWidget>> m_tabOrder;
     QPointer<QWidget> m_pendingFocus;
     QPointer<QPushButton> m_defaultButton;
     QPointer<QPushButton> m_cancelButton;

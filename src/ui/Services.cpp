@@ -172,7 +172,7 @@ void flushCaptions()
 {
     auto& labels = queuedCaptions();
     for (Label* label : labels)
-        label->flushCaption();
+        label->showCaption();
     labels.clear();
 }
 

@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
+#include <QToolBar>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -46,6 +48,7 @@ private slots:
     void closes_data();
     void closes();
     void oneInstanceBroughtToTheFront();
+    void minimizedBroughtBackByTheToolbar();
     void notModal();
     void resultsCanBeSelectedAndCopied();
     void outlivesTheMainWindow();
@@ -139,8 +142,30 @@ void AboutTest::oneInstanceBroughtToTheFront()
     QCOMPARE(abouts, 1);
 }
 
+void AboutTest::minimizedBroughtBackByTheToolbar()
+{
+    frmAbout* first = about();
+    first->showMinimized();
+    QTRY_VERIFY(first->isMinimized());
+    m_program->main().activateWindow();
+    m_program->pressToolbarButton(4);
+    QCOMPARE(about(), first);
+    QVERIFY(!first->isMinimized());
+    QVERIFY(first->isVisible());
+    QTRY_VERIFY(first->isActiveWindow());
+}
+
 void AboutTest::notModal()
 {
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    // A click as the window system delivers it, through the main window's
+    // surface, where modality would block it.
+    MDIForm1& main = m_program->main();
+    QWidget* countButton = main.Toolbar1->widgetForAction(m_program->toolbarAction(3));
+    const QPoint inMain = countButton->mapTo(&main, countButton->rect().center());
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, inMain);
+    QVERIFY(main.primeCount && main.primeCount->isLoaded());
+
     frmPrimeFactorization* f = m_program->factorization();
     QTest::keyClicks(f->Text1, QStringLiteral("12"));
     click(f->cmdPerform);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -27,6 +29,8 @@ private slots:
     void toolbarButtons_data();
     void toolbarButtons();
     void buttonOneBringsTheOpenWindowForwardUnchanged();
+    void minimizedChildWindow_data();
+    void minimizedChildWindow();
     void buttonOneReopensAFreshWindowAfterQuit();
     void closingTheMainWindowUnloadsItsChildren();
     void programEndsWithStatusZero_data();
@@ -91,6 +95,60 @@ void MainWindowTest::buttonOneBringsTheOpenWindowForwardUnchanged()
     QCOMPARE(f->Text1->text(), QStringLiteral("12"));
     QVERIFY(!f->frame()->isMinimized());
     QCOMPARE(program.main().mdiArea->activeSubWindow(), f->frame());
+}
+
+void MainWindowTest::minimizedChildWindow_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("minimizable");
+    QTest::newRow("Euclid") << 1 << true;
+    QTest::newRow("Eratosthenes") << 2 << true;
+    QTest::newRow("Gauss") << 3 << false;
+}
+
+// Minimized, a child window is a title bar at the bottom of the client area
+// that a double click restores; its menu offers only what the window can do.
+void MainWindowTest::minimizedChildWindow()
+{
+    QFETCH(int, button);
+    QFETCH(bool, minimizable);
+    Program program;
+    program.pressToolbarButton(button);
+    auto* frame = qobject_cast<QMdiSubWindow*>(program.main().mdiArea->activeSubWindow());
+    QVERIFY(frame);
+    const QSize normalSize = frame->size();
+
+    QStringList offered;
+    auto* menu = frame->systemMenu();
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            offered << action->text().remove(QLatin1Char('&'));
+    }
+    const QStringList expected = minimizable ? QStringList{"Restore", "Move", "Minimize", "Close"}
+                                             : QStringList{"Move", "Close"};
+    QCOMPARE(offered, expected);
+    if (!minimizable)
+        return;
+
+    frame->showMinimized();
+    settle();
+    QVERIFY(frame->isMinimized());
+    QVERIFY(frame->isVisible());
+    const QRect client = program.main().mdiArea->viewport()->rect();
+    QVERIFY2(frame->width() >= 100 && frame->height() >= frame->fontMetrics().height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(frame->width()).arg(frame->height())));
+    QVERIFY(client.contains(frame->geometry()));
+    QVERIFY(frame->geometry().bottom() >= client.bottom() - 2);
+
+    const QPoint onTitle(frame->width() / 2, frame->height() / 2);
+    // The pointer comes to rest on the title bar first, as a hand moves it.
+    QMouseEvent hover(QEvent::MouseMove, onTitle, frame->mapToGlobal(onTitle), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &hover);
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, onTitle);
+    settle();
+    QVERIFY(!frame->isMinimized());
+    QCOMPARE(frame->size(), normalSize);
 }
 
 void MainWindowTest::buttonOneReopensAFreshWindowAfterQuit()

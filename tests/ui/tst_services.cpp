@@ -83,6 +83,7 @@ private slots:
     void discardedKeysTypeNothingAndCopyNothing();
     void pastingRaisesChangeButNoKeyPress();
     void captionsReachTheScreenWhenEventsRun();
+    void aLabelFlushedAndDestroyedLeavesTheQueue();
     void yieldsRunEventsWithinAShortSlice();
     void longWorkRepaintsOncePerDisplayFrame();
     void showingAnOpenWindowOnlyActivatesIt();
@@ -238,6 +239,20 @@ void ServicesTest::captionsReachTheScreenWhenEventsRun()
     QCOMPARE(seenInHandler, QStringLiteral("start")); // not handed over yet
     QCOMPARE(seenInYield, QStringLiteral("two"));     // handed over before events ran
     QCOMPARE(probe()->label->text(), QStringLiteral("three")); // and when the handler returned
+}
+
+// A label shown at once and then destroyed leaves nothing behind for the
+// next hand-over of captions.
+void ServicesTest::aLabelFlushedAndDestroyedLeavesTheQueue()
+{
+    auto* label = ui::place<ui::Label>(probe(), "lblGone", {0, 900, 3000, 300}, QStringLiteral("one"), {});
+    label->setCaption(QStringLiteral("two"));
+    label->flushCaption();
+    QCOMPARE(label->text(), QStringLiteral("two"));
+    delete label;
+    probe()->label->setCaption(QStringLiteral("after"));
+    ui::flushCaptions();
+    QCOMPARE(probe()->label->text(), QStringLiteral("after"));
 }
 
 void ServicesTest::yieldsRunEventsWithinAShortSlice()
