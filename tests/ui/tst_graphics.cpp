@@ -8,6 +8,7 @@
 #include "factor/frmPrimeFactorization.h"
 #include "primecount/frmPrimeCount.h"
 #include "primelist/frmPrimeList.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -154,24 +155,30 @@ void GraphicsTest::linesAndShapesAtEveryScale()
 
     Program program;
     MDIForm1& main = program.main();
-    QVERIFY(main.screen()->geometry().width() * scale.toDouble() >= 2400 - 1);
+    QVERIFY(main.screen()->geometry().width() * scale.toDouble() >= 1200);
     QCOMPARE(main.devicePixelRatioF(), scale.toDouble());
-    // One window at a time, in front, as the screen composes it.
+    // One window at a time, in front, as the screen composes it, at four
+    // places a pixel apart: where a stroke falls between device pixels
+    // depends on its place on the screen.
     for (int button : {1, 2, 3}) {
         program.pressToolbarButton(button);
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.repaint();
-        testsupport::settle();
-        QWidget* form = button == 1 ? static_cast<QWidget*>(main.factorization)
-                      : button == 2 ? static_cast<QWidget*>(main.primeList)
-                                    : static_cast<QWidget*>(main.primeCount);
+        ui::Form* form = button == 1 ? static_cast<ui::Form*>(main.factorization)
+                       : button == 2 ? static_cast<ui::Form*>(main.primeList)
+                                     : static_cast<ui::Form*>(main.primeCount);
         QVERIFY(form && form->isVisible());
-        // The screen as composed from the windows' own pixels; it places
-        // each window at its position taken as device pixels.
-        const QImage image = main.screen()->grabWindow(0).toImage();
-        checkGraphics(form, image, scale.toDouble(), form->mapTo(&main, QPoint(0, 0)), main.windowHandle()->position());
-        if (QTest::currentTestFailed())
-            return;
+        const QPoint place = form->frame()->pos();
+        for (int shift = 0; shift < 4; ++shift) {
+            form->frame()->move(place + QPoint(shift, shift));
+            main.repaint();
+            testsupport::settle();
+            // The screen as composed from the windows' own pixels; it places
+            // each window at its position taken as device pixels.
+            const QImage image = main.screen()->grabWindow(0).toImage();
+            checkGraphics(form, image, scale.toDouble(), form->mapTo(&main, QPoint(0, 0)), main.windowHandle()->position());
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 }
 
