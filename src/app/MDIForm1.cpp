@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -42,6 +43,7 @@ MDIForm1::MDIForm1()
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setAccessibleName(QStringLiteral("Toolbar"));
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -54,10 +56,16 @@ MDIForm1::MDIForm1()
         auto* action = Toolbar1->addAction(caption);
         action->setIconText(caption); // the default strips trailing blanks
         action->setToolTip(QString::fromLatin1(button.toolTip));
+        // The blanks that widen a button mean nothing read aloud.
+        Toolbar1->widgetForAction(action)->setAccessibleName(caption.trimmed());
         ++index;
         connect(action, &QAction::triggered, this,
                 [this, index] { ui::runHandler([this, index] { Toolbar1_ButtonClick(index); }); });
     }
+
+    // The toolbar's overflow button, shown only when the buttons do not fit.
+    if (auto* more = Toolbar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More buttons"));
 
     // The restored size; the program starts maximized.
     resize(ui::twips(5760), ui::twips(1605) + Toolbar1->height());

@@ -64,6 +64,10 @@ frmPrimeFactorization::frmPrimeFactorization()
     lblInput = place<ui::Label>(this, "lblInput", {5235, 540, 1155, 195}, QStringLiteral("Input  "),
                                 Look{.back = 0x00808080, .fore = 0x00800000});
     setTabOrder({Text1, cmdExit, cmdClear, cmdPerform});
+    // What a screen reader calls what the user types and reads.
+    Text1->setAccessibleName(QStringLiteral("Number to factorize"));
+    lblDisplay->setAccessibleName(QStringLiteral("Status"));
+    lblResult->setAccessibleName(QStringLiteral("Result"));
 
     onKeyPress(Text1, &frmPrimeFactorization::Text1_KeyPress);
     on(Text1, &ui::TextBox::clicked, &frmPrimeFactorization::Text1_Click);

@@ -79,6 +79,16 @@ frmPrimeCount::frmPrimeCount()
         control->raise();
 
     setTabOrder({Text1, Text2, cmdPerform, cmdClear, cmdExit, optPair, optDisjoined});
+    // What a screen reader calls what the user types and reads.
+    Text1->setAccessibleName(QStringLiteral("Lower Endpoint"));
+    Text2->setAccessibleName(QStringLiteral("Upper Endpoint"));
+    lblPrimeCount->setAccessibleName(QStringLiteral("Primes"));
+    lblPair->setAccessibleName(QStringLiteral("Pairs of Twin Primes"));
+    lblMessage->setAccessibleName(QStringLiteral("Status"));
+    lblLEndpoint->setAccessibleName(QStringLiteral("Interval from"));
+    lblUEndpoint->setAccessibleName(QStringLiteral("Integer reached"));
+    optDisjoined->setAccessibleName(QStringLiteral("Disjoined Pairs: T"));
+    optPair->setAccessibleName(QStringLiteral("Disjoined Pairs: F"));
 
     on(cmdPerform, &QPushButton::clicked, &frmPrimeCount::cmdPerform_Click);
     on(cmdClear, &QPushButton::clicked, &frmPrimeCount::cmdClear_Click);

@@ -112,6 +112,22 @@ frmPrimeList::frmPrimeList()
 
     // lblInput stands last: its access key, while it reads "&Enter", moves
     // the focus on from there.
+    // What a screen reader calls what the user reaches and reads.
+    txtFocus->setAccessibleName(QStringLiteral("List of Primes"));
+    txtEnter->setAccessibleName(QStringLiteral("Lower endpoint to list from"));
+    lblResult->setAccessibleName(QStringLiteral("Primes"));
+    lblPair->setAccessibleName(QStringLiteral("Twin-prime pairs"));
+    lblCount->setAccessibleName(QStringLiteral("Statistics"));
+    lblLowerLimit->setAccessibleName(QStringLiteral("Lower Endpoint"));
+    lblUpperLimit->setAccessibleName(QStringLiteral("Upper Endpoint"));
+    cmdNext->setAccessibleName(QStringLiteral("Next interval"));
+    cmdPrevious->setAccessibleName(QStringLiteral("Previous interval"));
+    Option1->setAccessibleName(QStringLiteral("Interval of 10"));
+    Option2->setAccessibleName(QStringLiteral("Interval of 100"));
+    Option3->setAccessibleName(QStringLiteral("Interval of 1000"));
+    optDisjoined->setAccessibleName(QStringLiteral("Disjoined Pairs: T"));
+    optDisFalse->setAccessibleName(QStringLiteral("Disjoined Pairs: F"));
+
     setTabOrder({txtFocus, cmdList, cmdNext, cmdPrevious, cmdClear, Option1, Option2, Option3, txtEnter, cmdExit,
                  optDisjoined, optDisFalse, lblInput});
 

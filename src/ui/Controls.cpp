@@ -1,5 +1,6 @@
 #include "ui/Controls.h"
 
+#include "ui/Accessible.h"
 #include "ui/Services.h"
 
 #include <QButtonGroup>
@@ -68,7 +69,9 @@ void Label::showCaption()
     m_queued = false;
     const QString& current = caption();
     if (text() != current) {
+        const QString before = text();
         setText(current);
+        announceCaption(this, before, current);
         // The toolkit marks and grabs a label's access key only with a buddy;
         // the window decides where the focus goes, so the label is its own.
         if (current.contains(QLatin1Char('&')) && !buddy())

@@ -1,5 +1,8 @@
 #include "ui/Design.h"
 
+#include "ui/Accessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
@@ -83,6 +86,7 @@ void setRoleColor(QWidget* widget, int role, quint32 code)
 
 void installLook()
 {
+    QAccessible::installFactory(accessibleLabel);
     // Fusion looks the same on every platform, and it honours palette colours.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);

@@ -1,0 +1,163 @@
+// What a screen reader finds in the real windows: a name for every control
+// that takes the focus and for every result, and the text of each label.
+// (Announcements need a platform with an accessibility bridge; the offscreen
+// one has none.)
+
+#include "support/TestSupport.h"
+
+#include "about/frmAbout.h"
+#include "factor/frmPrimeFactorization.h"
+#include "primecount/frmPrimeCount.h"
+#include "primelist/frmPrimeList.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+using testsupport::click;
+using testsupport::Program;
+
+namespace {
+
+// Every accessible object below `root`, the root included.
+void collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& all)
+{
+    if (!root)
+        return;
+    all << root;
+    for (int i = 0; i < root->childCount(); ++i)
+        collect(root->child(i), all);
+}
+
+QString nameOf(QObject* object)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void everyFocusableControlHasAName_data();
+    void everyFocusableControlHasAName();
+    void namesOfWhatTheUserTypesAndReads_data();
+    void namesOfWhatTheUserTypesAndReads();
+    void labelsOfferTheirText();
+
+private:
+    std::unique_ptr<Program> m_program;
+};
+
+void AccessibilityTest::init()
+{
+    m_program = std::make_unique<Program>();
+}
+
+void AccessibilityTest::cleanup()
+{
+    m_program.reset();
+}
+
+void AccessibilityTest::everyFocusableControlHasAName_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("main window and factorization") << 1;
+    QTest::newRow("prime list") << 2;
+    QTest::newRow("prime count") << 3;
+    QTest::newRow("About") << 4;
+}
+
+void AccessibilityTest::everyFocusableControlHasAName()
+{
+    QFETCH(int, button);
+    m_program->pressToolbarButton(button);
+    QWidget* window = button == 4 ? static_cast<QWidget*>(m_program->main().about) : &m_program->main();
+    QList<QAccessibleInterface*> all;
+    collect(QAccessible::queryAccessibleInterface(window), all);
+    QVERIFY(all.size() > 5);
+    for (QAccessibleInterface* accessible : all) {
+        if (accessible->state().focusable)
+            QVERIFY2(!accessible->text(QAccessible::Name).trimmed().isEmpty(),
+                     qPrintable(accessible->object()->objectName() + QStringLiteral(" has no name")));
+    }
+}
+
+void AccessibilityTest::namesOfWhatTheUserTypesAndReads_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("toolbar 1") << 0 << "Factorization" << "Factorization";
+    QTest::newRow("toolbar 2") << 0 << "List" << "List";
+    QTest::newRow("number to factorize") << 1 << "Text1" << "Number to factorize";
+    QTest::newRow("factorization result") << 1 << "lblResult" << "Result";
+    QTest::newRow("factorization status") << 1 << "lblDisplay" << "Status";
+    QTest::newRow("list entry") << 2 << "txtEnter" << "Lower endpoint to list from";
+    QTest::newRow("list primes") << 2 << "lblResult" << "Primes";
+    QTest::newRow("list pairs") << 2 << "lblPair" << "Twin-prime pairs";
+    QTest::newRow("list statistics") << 2 << "lblCount" << "Statistics";
+    QTest::newRow("list width 10") << 2 << "Option1" << "Interval of 10";
+    QTest::newRow("count lower endpoint") << 3 << "Text1" << "Lower Endpoint";
+    QTest::newRow("count upper endpoint") << 3 << "Text2" << "Upper Endpoint";
+    QTest::newRow("count primes") << 3 << "lblPrimeCount" << "Primes";
+    QTest::newRow("count pairs") << 3 << "lblPair" << "Pairs of Twin Primes";
+    QTest::newRow("count reached") << 3 << "lblUEndpoint" << "Integer reached";
+    QTest::newRow("a caption names its label") << 3 << "Label1" << "Lower Endpoint";
+}
+
+void AccessibilityTest::namesOfWhatTheUserTypesAndReads()
+{
+    QFETCH(int, button);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    MDIForm1& main = m_program->main();
+    if (button == 0) {
+        QAction* action = nullptr;
+        for (QAction* candidate : main.Toolbar1->actions()) {
+            if (candidate->text().trimmed() == control)
+                action = candidate;
+        }
+        QVERIFY(action);
+        QCOMPARE(nameOf(main.Toolbar1->widgetForAction(action)), name);
+        QVERIFY(action->text() != name || name == QStringLiteral("Count")); // the caption keeps its blanks
+        return;
+    }
+    m_program->pressToolbarButton(button);
+    QWidget* form = button == 1 ? static_cast<QWidget*>(main.factorization)
+                  : button == 2 ? static_cast<QWidget*>(main.primeList)
+                                : static_cast<QWidget*>(main.primeCount);
+    QWidget* widget = form->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(nameOf(widget), name);
+}
+
+// A label's text, as shown: the access-key mark is not read.
+void AccessibilityTest::labelsOfferTheirText()
+{
+    m_program->pressToolbarButton(2);
+    frmPrimeList* list = m_program->main().primeList;
+    click(list->cmdClear);
+    ui::flushCaptions();
+    QAccessibleInterface* input = QAccessible::queryAccessibleInterface(list->lblInput);
+    QVERIFY(input && input->textInterface());
+    QCOMPARE(input->text(QAccessible::Name), QStringLiteral("Enter"));
+    QCOMPARE(input->textInterface()->text(0, input->textInterface()->characterCount()), QStringLiteral("Enter"));
+
+    frmPrimeFactorization* f = m_program->factorization();
+    QTest::keyClicks(f->Text1, QStringLiteral("12"));
+    click(f->cmdPerform);
+    QAccessibleInterface* result = QAccessible::queryAccessibleInterface(f->lblResult);
+    QCOMPARE(result->role(), QAccessible::StaticText);
+    QCOMPARE(result->textInterface()->text(0, result->textInterface()->characterCount()), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
