@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The Wayland smoke test runs the program under a headless compositor.
-scripts/deps.sh weston qt6-wayland
+# The Wayland smoke test runs the program under a headless compositor; the
+# end-to-end tests on an X server with a window manager and the
+# accessibility bus, driven by real input events.
+scripts/deps.sh weston qt6-wayland xvfb openbox xdotool dbus at-spi2-core python3-pyatspi
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -1,6 +1,7 @@
 #include "ui/Accessible.h"
 
 #include "ui/Controls.h"
+#include "ui/Form.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -72,13 +73,27 @@ private:
     }
 };
 
+// A window of its own is a dialog to a screen reader; inside the main
+// window a form is the client area of its child window.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(Form* form)
+        : QAccessibleWidget(form)
+    {
+    }
+
+    QAccessible::Role role() const override { return widget()->isWindow() ? QAccessible::Dialog : QAccessible::Client; }
+};
+
 } // namespace
 
-QAccessibleInterface* accessibleLabel(const QString& className, QObject* object)
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
 {
     Q_UNUSED(className);
     if (auto* label = qobject_cast<Label*>(object))
         return new LabelAccessible(label);
+    if (auto* form = qobject_cast<Form*>(object))
+        return new FormAccessible(form);
     return nullptr;
 }
 

@@ -86,7 +86,7 @@ void setRoleColor(QWidget* widget, int role, quint32 code)
 
 void installLook()
 {
-    QAccessible::installFactory(accessibleLabel);
+    QAccessible::installFactory(accessibleControl);
     // Fusion looks the same on every platform, and it honours palette colours.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);

@@ -1,0 +1,161 @@
+"""The program on a real X desktop, driven as a user drives it.
+
+Input goes through the X server (xdotool's XTest events); what the program
+shows is read through the accessibility bus (AT-SPI), where every control
+is found by its accessible name and role.
+"""
+
+import os
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TIMEOUT = 15.0
+WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG)
+
+
+def wait_for(condition, what, timeout=TIMEOUT):
+    """Polls `condition` until it returns something true; fails after `timeout`."""
+    deadline = time.monotonic() + timeout
+    context = GLib.MainContext.default()
+    while True:
+        # The bus's change signals keep the client's cached states current.
+        while context.iteration(False):
+            pass
+        try:
+            result = condition()
+        except Exception:  # the tree changes under a query while windows open
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError('timed out waiting for ' + what)
+        time.sleep(0.05)
+
+
+def xdotool(*arguments):
+    subprocess.run(['xdotool', *arguments], check=True)
+
+
+def key(*keys):
+    """Presses keys as xdotool names them: 'Tab', 'alt+p', 'ctrl+v'."""
+    xdotool('key', '--delay', '30', *keys)
+
+
+def type_text(text):
+    xdotool('type', '--delay', '30', text)
+
+
+def walk(root):
+    """Every accessible object below `root`, the root included."""
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        yield node
+        try:
+            stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+        except Exception:
+            pass
+
+
+def text_of(node):
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return node.name
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def centre(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def click(node, button=1):
+    x, y = centre(node)
+    xdotool('mousemove', str(x), str(y), 'click', str(button))
+
+
+def double_click(node):
+    x, y = centre(node)
+    xdotool('mousemove', str(x), str(y), 'click', '--repeat', '2', '--delay', '80', '1')
+
+
+class Program:
+    """The installed program, started with the accessibility bridge on."""
+
+    def __init__(self, binary, scale=None):
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
+        if scale:
+            environment['QT_SCALE_FACTOR'] = scale
+        self.stderr = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([binary], env=environment, stderr=self.stderr)
+        self.app = wait_for(self._find_app, 'the program on the accessibility bus')
+        self.main = wait_for(lambda: self.window('Quorin Prime 1.1.5'), 'the main window')
+
+    def _find_app(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def window(self, title):
+        """A top-level window, or a child window inside the main one, by title."""
+        for node in walk(self.app):
+            if node.getRole() in WINDOW_ROLES and node.name == title and has_state(node, pyatspi.STATE_SHOWING):
+                return node
+        return None
+
+    def find(self, name, role=None, within=None, showing=True):
+        """The control named `name` (its accessible name), waiting for it."""
+        def look():
+            for node in walk(within or self.app):
+                if node.name == name and (role is None or node.getRole() == role) \
+                        and (not showing or has_state(node, pyatspi.STATE_SHOWING)):
+                    return node
+            return None
+        return wait_for(look, '%r' % name)
+
+    def display(self, name, within=None):
+        """The label showing a value, named `name`, not its caption that reads `name`."""
+        def look():
+            for node in walk(within or self.app):
+                if node.getRole() == pyatspi.ROLE_LABEL and node.name == name and text_of(node) != name \
+                        and has_state(node, pyatspi.STATE_SHOWING):
+                    return node
+            return None
+        return wait_for(look, 'the display %r' % name)
+
+    def focused(self):
+        for node in walk(self.app):
+            if has_state(node, pyatspi.STATE_FOCUSED) and node.getRole() not in WINDOW_ROLES:
+                return node
+        return None
+
+    def wait_focused(self, name):
+        return wait_for(lambda: (self.focused() or None) and self.focused().name == name and self.focused(),
+                        'the focus on %r' % name)
+
+    def wait_text(self, node, expected):
+        wait_for(lambda: text_of(node) == expected, '%r to read %r (it reads %r)' % (node.name, expected, text_of(node)))
+
+    def press_toolbar(self, caption):
+        click(self.find(caption, pyatspi.ROLE_PUSH_BUTTON, within=self.main))
+
+    def wait_end(self, timeout=TIMEOUT):
+        status = self.process.wait(timeout)
+        self.stderr.seek(0)
+        return status, self.stderr.read().decode(errors='replace')
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()

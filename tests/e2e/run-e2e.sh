@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the program from a build into a private prefix and runs the
+# end-to-end tests against it: a private X server with a window manager,
+# a private session bus with the accessibility bus, real input events.
+# Usage: run-e2e.sh BUILD_DIR [unittest arguments]
+set -euo pipefail
+build=$1
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb openbox xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
+        exit 77
+    fi
+done
+if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    echo "SKIP: python3-pyatspi is not installed (scripts/test.sh installs it)"
+    exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The layout a user's install has.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+# A display number of the server's own choosing, written once it is ready.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    cat "$work/xvfb.log" >&2
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QUORIN_PRIME="$work/prefix/bin/quorin-prime"
+
+dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$1/at-spi.log" 2>&1 &
+    openbox >"$1/openbox.log" 2>&1 &
+    sleep 1
+    cd "$2" && exec /usr/bin/python3 -m unittest -v "${@:3}" test_desktop
+' e2e "$work" "$here" "$@" 2>&1 | grep -v 'Failed to set fd limit'
+exit "${PIPESTATUS[0]}"

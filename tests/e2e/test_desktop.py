@@ -1,0 +1,234 @@
+"""End to end: the installed program on an X server with a window manager,
+driven by real input events and read through the accessibility bus."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import pyatspi
+
+from desktop import Program, click, key, text_of, type_text, wait_for, walk, has_state
+
+BINARY = os.environ['QUORIN_PRIME']
+
+PUSH = pyatspi.ROLE_PUSH_BUTTON
+TEXT = pyatspi.ROLE_TEXT
+LABEL = pyatspi.ROLE_LABEL
+
+
+class DesktopTest(unittest.TestCase):
+    def setUp(self):
+        self.program = Program(BINARY)
+        self.addCleanup(self.program.kill)
+
+    def end_with_exit(self):
+        self.program.press_toolbar('Exit')
+        status, stderr = self.program.wait_end()
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr, '')
+
+    def euclid(self):
+        return self.program.window('Euclid')
+
+
+class SmokeTest(DesktopTest):
+    def test_every_window_then_exit(self):
+        p = self.program
+        euclid = wait_for(self.euclid, 'Euclid')
+        p.wait_focused('Number to factorize')
+        type_text('999999999')
+        key('Return')
+        p.wait_text(p.find('Result', LABEL, within=euclid), '3 ^ 4  ,  37 ^ 1 , 333667 ^ 1')
+
+        p.press_toolbar('List')
+        eratosthenes = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        click(p.find('Clear / Enter', PUSH, within=eratosthenes))
+        p.wait_focused('Lower endpoint to list from')
+        type_text('214748264')
+        key('alt+o')
+        lower = p.display('Lower Endpoint', within=eratosthenes)
+        p.wait_text(lower, '214748264')
+        click(p.find('Next interval', PUSH, within=eratosthenes))
+        p.find('<<<<<<', LABEL, within=eratosthenes)
+        p.wait_text(lower, '214748264')
+        click(p.find('Previous interval', PUSH, within=eratosthenes))
+        p.wait_text(lower, '214748164')
+
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        # The whole range takes seconds: long enough to cancel mid-count.
+        type_text('1')
+        key('Tab')
+        type_text('214749263')
+        key('alt+p')
+        status = p.find('Status', LABEL, within=gauss)
+        primes = p.display('Primes', within=gauss)
+        p.wait_text(status, 'Counting')
+        wait_for(lambda: text_of(primes) not in ('', '0'), 'the count to grow')
+        click(p.find('Cancel', PUSH, within=gauss))
+        p.wait_text(status, '')
+        p.wait_text(primes, '')
+        p.wait_text(p.find('Lower Endpoint', TEXT, within=gauss), '')
+        type_text('1')
+        key('Tab')
+        type_text('1000000')
+        key('alt+p')
+        p.wait_text(status, 'Done')
+        self.assertEqual(text_of(primes), '78498')
+        self.assertEqual(text_of(p.display('Pairs of Twin Primes', within=gauss)), '8169')
+
+        p.press_toolbar('About')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        key('Escape')
+        wait_for(lambda: not p.window('Author and Version'), 'About to close')
+        self.end_with_exit()
+
+
+class KeyboardTest(DesktopTest):
+    def tab_round(self, start, steps):
+        self.program.wait_focused(start)
+        seen = []
+        for _ in range(steps):
+            before = self.program.focused()
+            key('Tab')
+            wait_for(lambda: self.program.focused() is not None and self.program.focused() != before, 'the focus to move')
+            seen.append(self.program.focused().name)
+        return seen
+
+    def test_key_filter_with_x_key_events(self):
+        p = self.program
+        entry = p.find('Number to factorize', TEXT)
+        type_text('1a2')
+        key('ctrl+v', 'ctrl+c', 'space')
+        p.wait_text(entry, '12')
+        p.find('Input  ', LABEL, within=self.euclid())
+
+    def test_tab_orders(self):
+        p = self.program
+        self.assertEqual(self.tab_round('Number to factorize', 2), ['Quit', 'Clear'])
+        p.press_toolbar('Count')
+        wait_for(lambda: p.window('Gauss '), 'Gauss')
+        self.assertEqual(self.tab_round('Lower Endpoint', 6),
+                         ['Upper Endpoint', 'Perform', 'Cancel', 'Quit', 'Disjoined Pairs: F', 'Lower Endpoint'])
+        p.press_toolbar('List')
+        wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        self.assertEqual(self.tab_round('List of Primes', 8),
+                         ['List', 'Next interval', 'Previous interval', 'Clear / Enter', 'Interval of 100', 'Quit',
+                          'Disjoined Pairs: F', 'List of Primes'])
+
+    def test_tab_into_the_entry_after_a_result_adds_digits(self):
+        p = self.program
+        p.wait_focused('Number to factorize')
+        type_text('12')
+        key('Return')
+        result = p.find('Result', LABEL, within=self.euclid())
+        p.wait_text(result, '2 ^ 2  ,  3 ^ 1')
+        for _ in range(4):
+            if p.focused() and p.focused().name == 'Number to factorize':
+                break
+            key('Tab')
+            time.sleep(0.1)
+        p.wait_focused('Number to factorize')
+        type_text('3')
+        key('Return')
+        p.wait_text(result, '3 ^ 1 , 41 ^ 1')
+
+    def test_access_keys_and_option_arrows(self):
+        p = self.program
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        type_text('1')
+        key('Tab')
+        type_text('100')
+        key('alt+p')
+        p.wait_text(p.find('Status', LABEL, within=gauss), 'Done')
+        self.assertEqual(text_of(p.display('Primes', within=gauss)), '25')
+        key('alt+c')
+        p.wait_text(p.find('Lower Endpoint', TEXT, within=gauss), '')
+        key('alt+q')
+        wait_for(lambda: not p.window('Gauss '), 'Gauss to close')
+
+        p.press_toolbar('List')
+        eratosthenes = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        key('alt+l')
+        statistics = p.find('Statistics', LABEL, within=eratosthenes)
+        wait_for(lambda: text_of(statistics) != '', 'a listing')
+        option = p.find('Interval of 100', pyatspi.ROLE_RADIO_BUTTON, within=eratosthenes)
+        for _ in range(8):
+            if p.focused() and p.focused().name == 'Interval of 100':
+                break
+            key('Tab')
+            time.sleep(0.1)
+        p.wait_focused('Interval of 100')
+        key('Right')
+        wide = p.find('Interval of 1000', pyatspi.ROLE_RADIO_BUTTON, within=eratosthenes)
+        wait_for(lambda: has_state(wide, pyatspi.STATE_CHECKED), 'the wider interval to be selected')
+        self.assertFalse(has_state(option, pyatspi.STATE_CHECKED))
+        wait_for(lambda: text_of(statistics) == '', 'the results to clear')
+
+
+class WindowsTest(DesktopTest):
+    def test_about_outlives_the_main_window(self):
+        p = self.program
+        p.press_toolbar('About')
+        about = wait_for(lambda: p.window('Author and Version'), 'About')
+        # The window manager closes the main window, as its close box does.
+        click(p.find('Toolbar', pyatspi.ROLE_TOOL_BAR))
+        key('alt+F4')
+        wait_for(lambda: not p.window('Quorin Prime 1.1.5'), 'the main window to close')
+        time.sleep(0.5)
+        self.assertIsNone(p.process.poll())
+        click(p.find('OK', PUSH, within=about))
+        status, stderr = p.wait_end()
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr, '')
+
+    def test_minimized_about_comes_back(self):
+        p = self.program
+        p.press_toolbar('About')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        ids = subprocess.run(['xdotool', 'search', '--name', 'Author and Version'], capture_output=True,
+                             text=True).stdout.split()
+        self.assertTrue(ids)
+        subprocess.run(['xdotool', 'windowminimize', ids[-1]], check=True)
+        def visible():
+            found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', 'Author and Version'],
+                                   capture_output=True, text=True).stdout.split()
+            return bool(found)
+        wait_for(lambda: not visible(), 'About to be minimized')
+        p.press_toolbar('About')
+        wait_for(visible, 'About to come back')
+        self.end_with_exit()
+
+
+class ScreenReaderTest(DesktopTest):
+    def test_no_nameless_focusable_control(self):
+        p = self.program
+        for caption, title in (('List', 'Eratosthenes'), ('Count', 'Gauss '), ('About', 'Author and Version')):
+            p.press_toolbar(caption)
+            wait_for(lambda: p.window(title), title)
+        nameless = [node.getRoleName() for node in walk(p.app)
+                    if has_state(node, pyatspi.STATE_FOCUSABLE) and not node.name.strip()]
+        self.assertEqual(nameless, [])
+
+    def test_results_are_announced(self):
+        p = self.program
+        events = []
+
+        def heard(event):
+            if event.source and event.source.name in ('Result', 'Status', 'Primes'):
+                events.append((event.source.name, event.any_data))
+
+        pyatspi.Registry.registerEventListener(heard, 'object:text-changed:insert')
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, 'object:text-changed:insert')
+        p.wait_focused('Number to factorize')
+        type_text('12')
+        key('Return')
+        wait_for(lambda: ('Result', '2 ^ 2  ,  3 ^ 1') in events, 'the result to be announced')
+
+
+if __name__ == '__main__':
+    unittest.main(verbosity=2)
