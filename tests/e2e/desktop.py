@@ -74,9 +74,20 @@ def has_state(node, state):
     return node.getState().contains(state)
 
 
-def centre(node):
+# Qt reports extents in device-independent pixels; X input wants the
+# screen's. The program's scale factor, when it has one, converts them.
+scale = 1.0
+
+
+def extents(node):
+    """A control's rectangle in screen pixels: x, y, width, height."""
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x + box.width // 2, box.y + box.height // 2
+    return tuple(round(value * scale) for value in (box.x, box.y, box.width, box.height))
+
+
+def centre(node):
+    x, y, width, height = extents(node)
+    return x + width // 2, y + height // 2
 
 
 def click(node, button=1):
@@ -84,18 +95,15 @@ def click(node, button=1):
     xdotool('mousemove', str(x), str(y), 'click', str(button))
 
 
-def double_click(node):
-    x, y = centre(node)
-    xdotool('mousemove', str(x), str(y), 'click', '--repeat', '2', '--delay', '80', '1')
-
-
 class Program:
     """The installed program, started with the accessibility bridge on."""
 
-    def __init__(self, binary, scale=None):
+    def __init__(self, binary, factor=None):
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
-        if scale:
-            environment['QT_SCALE_FACTOR'] = scale
+        global scale
+        scale = float(factor) if factor else 1.0
+        if factor:
+            environment['QT_SCALE_FACTOR'] = factor
         self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen([binary], env=environment, stderr=self.stderr)
         self.app = wait_for(self._find_app, 'the program on the accessibility bus')

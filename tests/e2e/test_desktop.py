@@ -204,6 +204,69 @@ class WindowsTest(DesktopTest):
         self.end_with_exit()
 
 
+HIGHLIGHT = (48, 140, 198)      # Fusion's highlight, the count window's frames
+INACTIVE_BORDER = (244, 247, 252)
+DARK_LINE = (64, 64, 64)
+LIGHT_LINE = (227, 227, 227)    # the 3-D light of the sunken boxes
+# Points on each line and box edge, in the window's own pixels, away from
+# the labels that cover parts of them.
+COUNT_LINES = [
+    (HIGHLIGHT, [(20, 18), (250, 18), (3, 40), (3, 70), (20, 102), (250, 102), (280, 40), (280, 90),
+                 (20, 111), (250, 111), (3, 130), (3, 160), (20, 168), (250, 168), (273, 130), (273, 160)]),
+    (INACTIVE_BORDER, [(50, 210), (100, 195), (0, 195)]),
+]
+LIST_LINES = [
+    (DARK_LINE, [(100, 357), (500, 357), (3, 200), (3, 230), (100, 186), (200, 186), (100, 360), (300, 360), (3, 372)]),
+    (LIGHT_LINE, [(100, 240), (200, 240), (222, 200), (222, 230), (351, 372), (100, 384), (300, 384)]),
+]
+
+
+def screenshot():
+    """The root window's pixels as rows of (r, g, b)."""
+    ppm = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], check=True, capture_output=True).stdout
+    header = ppm.split(maxsplit=4)
+    width, height = int(header[1]), int(header[2])
+    data = header[4]
+    return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+
+
+class ScaleTest(DesktopTest):
+    """At a fractional display scale every line and box edge shows, in its
+    colour, where the window has it; an opaque label covers a box edge."""
+
+    FACTOR = 1.5
+
+    def setUp(self):
+        self.program = Program(BINARY, factor=str(self.FACTOR))
+        self.addCleanup(self.program.kill)
+
+    def check(self, title, lines):
+        from desktop import extents
+        p = self.program
+        window = wait_for(lambda: p.window(title), title)
+        form = wait_for(lambda: next(n for n in walk(window) if n.getRole() == pyatspi.ROLE_FILLER), 'the form')
+        time.sleep(0.5)  # the window manager and the first paint
+        x0, y0, _, _ = extents(form)
+        pixels = screenshot()
+
+        def near(point, colour):
+            cx, cy = x0 + round(point[0] * self.FACTOR), y0 + round(point[1] * self.FACTOR)
+            return any(pixels[y][x] == colour for y in range(cy - 2, cy + 3) for x in range(cx - 2, cx + 3))
+
+        missing = [(colour, point) for colour, points in lines for point in points if not near(point, colour)]
+        self.assertEqual(missing, [], 'lines not shown in ' + title)
+        return near
+
+    def test_lines_and_boxes_show(self):
+        p = self.program
+        p.press_toolbar('Count')
+        near = self.check('Gauss ', COUNT_LINES)
+        # "Disjoined Pairs" stands over the box's top edge.
+        self.assertFalse(near((40, 176), INACTIVE_BORDER))
+        p.press_toolbar('List')
+        self.check('Eratosthenes', LIST_LINES)
+
+
 class ScreenReaderTest(DesktopTest):
     def test_no_nameless_focusable_control(self):
         p = self.program
