@@ -132,6 +132,16 @@ class Program:
             return None
         return wait_for(look, '%r' % name)
 
+    def find_text(self, text, within=None):
+        """A showing label that reads `text`, read afresh rather than from the cached name."""
+        def look():
+            for node in walk(within or self.app):
+                if node.getRole() == pyatspi.ROLE_LABEL and has_state(node, pyatspi.STATE_SHOWING) \
+                        and text_of(node) == text:
+                    return node
+            return None
+        return wait_for(look, 'a label reading %r' % text)
+
     def display(self, name, within=None):
         """The label showing a value, named `name`, not its caption that reads `name`."""
         def look():

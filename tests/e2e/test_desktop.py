@@ -8,7 +8,8 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, click, key, text_of, type_text, wait_for, walk, has_state
+import desktop
+from desktop import Program, centre, click, extents, has_state, key, text_of, type_text, wait_for, walk
 
 BINARY = os.environ['QUORIN_PRIME']
 
@@ -44,13 +45,15 @@ class SmokeTest(DesktopTest):
         p.press_toolbar('List')
         eratosthenes = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
         click(p.find('Clear / Enter', PUSH, within=eratosthenes))
-        p.wait_focused('Lower endpoint to list from')
+        entry = p.wait_focused('Lower endpoint to list from')
         type_text('214748264')
         key('alt+o')
+        # OK closes the entry; act on what it listed only then.
+        wait_for(lambda: not has_state(entry, pyatspi.STATE_SHOWING), 'the entry to close')
         lower = p.display('Lower Endpoint', within=eratosthenes)
         p.wait_text(lower, '214748264')
         click(p.find('Next interval', PUSH, within=eratosthenes))
-        p.find('<<<<<<', LABEL, within=eratosthenes)
+        p.find_text('<<<<<<', within=eratosthenes)
         p.wait_text(lower, '214748264')
         click(p.find('Previous interval', PUSH, within=eratosthenes))
         p.wait_text(lower, '214748164')
@@ -170,7 +173,60 @@ class KeyboardTest(DesktopTest):
         wait_for(lambda: text_of(statistics) == '', 'the results to clear')
 
 
+class MouseTest(DesktopTest):
+    def test_pastes_bypass_the_key_filter(self):
+        p = self.program
+        entry = p.find('Number to factorize', TEXT)
+        # Middle click pastes the X primary selection.
+        subprocess.run(['xclip', '-selection', 'primary'], input=b'12abc', stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        click(entry, button=2)
+        p.wait_text(entry, '12abc')
+        key('Return')
+        p.wait_text(p.find('Status', LABEL, within=self.euclid()), 'Input integers greater than 1.')
+
+        # The entry's context menu pastes the clipboard.
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        lower = p.find('Lower Endpoint', TEXT, within=gauss)
+        subprocess.run(['xclip', '-selection', 'clipboard'], input=b' 1e3', stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        click(lower, button=3)
+        # A popup menu is not in the accessibility tree; its access key is.
+        time.sleep(0.5)
+        key('p')
+        p.wait_text(lower, ' 1e3')
+
+    def test_tool_tips_on_the_list(self):
+        p = self.program
+        p.press_toolbar('List')
+        eratosthenes = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        key('alt+l')
+        statistics = p.display('Statistics', within=eratosthenes)
+        wait_for(lambda: text_of(statistics) != '', 'a listing')
+        x, y = centre(statistics)
+        subprocess.run(['xdotool', 'mousemove', str(x), str(y)], check=True)
+        subprocess.run(['xdotool', 'mousemove', str(x + 3), str(y)], check=True)
+        wait_for(lambda: any(n.getRole() == pyatspi.ROLE_TOOL_TIP and '100' in n.name for n in walk(p.app)),
+                 'the tool tip with the interval')
+
+
 class WindowsTest(DesktopTest):
+    def test_minimized_child_window_is_restored(self):
+        p = self.program
+        euclid = wait_for(self.euclid, 'Euclid')
+        x, y, width, height = extents(euclid)
+        # The title bar's minimize button stands left of its close button.
+        title = round(11 * desktop.scale)
+        subprocess.run(['xdotool', 'mousemove', str(x + width - round(34 * desktop.scale)), str(y + title),
+                        'click', '1'], check=True)
+        wait_for(lambda: extents(euclid)[3] < height / 2, 'Euclid to be minimized')
+        self.assertTrue(has_state(euclid, pyatspi.STATE_SHOWING))
+        self.assertGreater(extents(euclid)[2], 100)  # a readable title bar
+        mx, my, mwidth, _ = extents(euclid)
+        subprocess.run(['xdotool', 'mousemove', str(mx + mwidth // 2), str(my + title), 'click', '--repeat', '2',
+                        '--delay', '80', '1'], check=True)
+        wait_for(lambda: extents(euclid)[3] == height, 'Euclid to be restored')
+
+
     def test_about_outlives_the_main_window(self):
         p = self.program
         p.press_toolbar('About')
@@ -241,7 +297,6 @@ class ScaleTest(DesktopTest):
         self.addCleanup(self.program.kill)
 
     def check(self, title, lines):
-        from desktop import extents
         p = self.program
         window = wait_for(lambda: p.window(title), title)
         form = wait_for(lambda: next(n for n in walk(window) if n.getRole() == pyatspi.ROLE_FILLER), 'the form')
