@@ -1,7 +1,8 @@
 // Random use of every window, as an impatient user would: seeded sequences
 // of toolbar presses, typing, pasting, clicks and closings, with
-// computations running and nesting inside each other's yields. After every
-// step the program's invariants are checked; a failure names its seed, and
+// computations running and nesting inside each other's yields, and bursts
+// of several actions that all land within one yield. After every action
+// the program's invariants are checked; a failure names its seed, and
 // QUORIN_MONKEY_SEED=N replays that sequence alone.
 
 #include "support/ListingOracle.h"
@@ -19,8 +20,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,6 +38,20 @@ const QStringList NastyTexts = {
     QStringLiteral("1\r\n2"), QStringLiteral("3.5e2x"),
 };
 
+const QString CountingMessage = QStringLiteral("Counting");
+const QString DoneMessage = QStringLiteral("Done");
+const QString FactorsHeading = QStringLiteral("The prime factors of ");
+const QString PrimeMessage = QStringLiteral(" is a prime number.");
+
+// The windows a burst acts in, in the order of their toolbar buttons.
+enum Window { Factorization, PrimeList, PrimeCount, About };
+const char* const WindowNames[] = {"factor", "list", "count", "About"};
+
+// Yields within one top-level step far beyond any legitimate run (tens of
+// thousands): a count that should have stopped would go on for hours, and
+// this ends it with its seed.
+constexpr int RunawayTicks = 2'000'000;
+
 bool isPrime(qint64 n)
 {
     if (n < 2)
@@ -45,9 +63,59 @@ bool isPrime(qint64 n)
     return true;
 }
 
+bool isDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
 int countValue(const QString& text)
 {
     return text == QStringLiteral("No Pairs.") ? 0 : text.toInt();
+}
+
+// The two result labels of a count over [lower, reached], from a fresh
+// sieve: the primes once a candidate of 2 or more was examined, the pairs
+// once a prime was found, each pair sharing no prime with the last counted
+// one in disjoined mode.
+std::pair<QString, QString> expectedCountLabels(int lower, int reached, bool disjoined)
+{
+    if (reached < 2)
+        return {};
+    const QList<int> primes = testsupport::sievePrimes(lower, reached);
+    int pairs = 0;
+    int lastPairEnd = 0;
+    for (qsizetype i = 1; i < primes.size(); ++i) {
+        if (primes[i - 1] == primes[i] - 2 && !(disjoined && lastPairEnd == primes[i - 1])) {
+            ++pairs;
+            lastPairEnd = primes[i];
+        }
+    }
+    if (primes.isEmpty())
+        return {QStringLiteral("0"), QString()};
+    return {QString::number(primes.size()), pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(pairs)};
+}
+
+// What is wrong with `result` as the factorization of `number`, or empty.
+QString factorsError(const QString& result, qint64 number)
+{
+    qint64 product = 1;
+    qint64 previous = 1;
+    for (const QString& term : result.split(u',')) {
+        const QStringList parts = term.trimmed().split(QStringLiteral(" ^ "));
+        const qint64 prime = parts.value(0).toLongLong();
+        if (parts.size() != 2 || !isPrime(prime) || prime <= previous || parts[1].toInt() < 1)
+            return QStringLiteral("bad term '%1' in '%2'").arg(term, result);
+        for (int e = parts[1].toInt(); e > 0; --e)
+            product *= prime;
+        previous = prime;
+    }
+    return product == number ? QString() : QStringLiteral("'%1' does not multiply to %2").arg(result).arg(number);
 }
 
 class Monkey {
@@ -63,10 +131,25 @@ public:
     {
         {
             m_program = std::make_unique<testsupport::Program>();
-            for (int i = 0; i < steps && m_failure.isEmpty(); ++i)
+            // Looks in on the windows between the yields of long runs, too:
+            // a computation writing where it no longer should shows there,
+            // and one that never ends is stopped with its seed.
+            QTimer watchdog;
+            QObject::connect(&watchdog, &QTimer::timeout, &m_context, [this] {
+                if (++m_ticks > RunawayTicks)
+                    fail(QStringLiteral("a computation runs on after its step"));
+                else if (m_ticks % 32 == 0)
+                    check();
+            });
+            watchdog.start(0);
+            for (int i = 0; i < steps && m_failure.isEmpty(); ++i) {
+                m_ticks = 0;
                 step(0);
+            }
+            m_ticks = 0;
             if (m_failure.isEmpty())
                 finish();
+            watchdog.stop();
             ui::testing::setYieldOnEveryCall(false);
             m_program.reset();
         }
@@ -74,14 +157,27 @@ public:
     }
 
 private:
+    // Actions queued together, as by a user faster than the program: the
+    // rest of them run within one yield of whatever an earlier one started,
+    // or right after it when it started nothing. `last` ends the burst.
+    struct Burst {
+        int left = 0;
+        QList<Window> windows;
+        std::function<void()> last;
+        bool more() const { return left > 0 || last; }
+    };
+
     MDIForm1& main() { return m_program->main(); }
     int pick(int n) { return int(m_random.bounded(n)); }
     bool chance(int percent) { return pick(100) < percent; }
 
     void fail(const QString& what)
     {
-        if (m_failure.isEmpty())
-            m_failure = what;
+        if (!m_failure.isEmpty())
+            return;
+        m_failure = what;
+        // Every computation on the stack ends at its next yield.
+        ui::EndProgram();
     }
 
     void note(const QString& action) { m_log << action; }
@@ -99,7 +195,7 @@ private:
     {
         if (!box->isEnabled() || !box->isVisible())
             return;
-        switch (pick(5)) {
+        switch (pick(6)) {
         case 0: {
             const QString text = NastyTexts[pick(int(NastyTexts.size()))];
             note(name + QStringLiteral(" paste ") + text);
@@ -116,12 +212,26 @@ private:
             QTest::keyClick(box, Qt::Key_Home);
             QTest::keyClick(box, Qt::Key_Delete);
             break;
+        case 2:
+            typeNumber(box, name);
+            break;
         default: {
             const QString text = randomKeys();
             note(name + QStringLiteral(" type ") + text);
             QTest::keyClicks(box, text);
         }
         }
+    }
+
+    // A number a user would type: small, or at the top of the range; two
+    // of them make a count that ends within its step.
+    void typeNumber(ui::TextBox* box, const QString& name)
+    {
+        if (!box->isEnabled() || !box->isVisible())
+            return;
+        const QString text = QString::number(chance(70) ? 1 + pick(300) : 214749263 - pick(300));
+        note(name + QStringLiteral(" type ") + text);
+        QTest::keyClicks(box, text);
     }
 
     void press(QAbstractButton* button, const QString& name)
@@ -132,31 +242,56 @@ private:
         testsupport::click(button);
     }
 
-    // Runs `action`, and a few more steps inside the first yield of the
-    // computation it starts; dropped when it starts none.
-    void withNestedSteps(int depth, bool mustStop, const std::function<void()>& action)
+    void pressToolbar(int button)
+    {
+        note(QStringLiteral("toolbar %1").arg(button));
+        m_program->pressToolbarButton(button);
+    }
+
+    // The burst whose actions are still to come, if any.
+    Burst* pendingBurst() { return !m_bursts.empty() && m_bursts.back()->more() ? m_bursts.back() : nullptr; }
+
+    // Runs `action`, and inside one yield of the computation it starts in
+    // `running` the pending burst's next actions, or a burst of its own
+    // there, or a few more steps; dropped when it starts none, or ends
+    // before that yield.
+    void withNestedSteps(int depth, bool mustStop, Window running, const std::function<void()>& action)
     {
         ui::testing::setYieldOnEveryCall(true);
-        ++m_pendingBursts;
-        auto* burst = new QTimer(&m_context);
-        burst->setSingleShot(true);
-        QObject::connect(burst, &QTimer::timeout, &m_context, [this, depth, mustStop] {
-            for (int i = 1 + pick(4); i > 0 && m_failure.isEmpty(); --i)
-                step(depth + 1);
-            if (mustStop)
+        ++m_armed;
+        Burst* pending = pendingBurst();
+        // Mostly the first yield; sometimes a later one, once the run has
+        // written some results.
+        int skip = chance(70) ? 0 : pick(60);
+        auto* inside = new QTimer(&m_context);
+        inside->setSingleShot(true);
+        QObject::connect(inside, &QTimer::timeout, &m_context, [this, inside, depth, mustStop, running, pending, skip]() mutable {
+            if (skip-- > 0)
+                return inside->start(0);
+            note(QStringLiteral("{"));
+            if (pending)
+                drain(*pending, depth + 1);
+            else if (depth < 3 && chance(70))
+                burst(depth + 1, {}, running);
+            else {
+                for (int i = 1 + pick(4); i > 0 && m_failure.isEmpty(); --i)
+                    step(depth + 1);
+            }
+            if (mustStop && m_failure.isEmpty())
                 stopTheCount();
+            note(QStringLiteral("}"));
         });
-        burst->start(0);
+        inside->start(0);
         action();
-        delete burst;
-        if (--m_pendingBursts == 0)
+        delete inside;
+        if (--m_armed == 0)
             ui::testing::setYieldOnEveryCall(false);
     }
 
     void stopTheCount()
     {
         frmPrimeCount* count = main().primeCount;
-        if (!count || !count->isLoaded() || count->lblMessage->caption() != QStringLiteral("Counting"))
+        if (!count || !count->isLoaded() || count->lblMessage->caption() != CountingMessage)
             return;
         switch (pick(5)) {
         case 0: press(count->optDisjoined->isChecked() ? count->optPair : count->optDisjoined, QStringLiteral("count stop by mode")); break;
@@ -169,39 +304,184 @@ private:
 
     void step(int depth)
     {
-        switch (pick(10)) {
+        switch (pick(13)) {
         case 0:
-        case 1: {
-            const int button = 1 + pick(4);
-            note(QStringLiteral("toolbar %1").arg(button));
-            m_program->pressToolbarButton(button);
+        case 1:
+            pressToolbar(1 + pick(4));
             break;
-        }
         case 2:
         case 3:
         case 4:
-            if (main().factorization && main().factorization->isLoaded())
+            if (isOpen(Factorization))
                 useFactorization(depth);
             break;
         case 5:
         case 6:
-            if (main().primeList && main().primeList->isLoaded())
+            if (isOpen(PrimeList))
                 usePrimeList();
             break;
         case 7:
         case 8:
-            if (main().primeCount && main().primeCount->isLoaded())
+            if (isOpen(PrimeCount))
                 usePrimeCount(depth);
             break;
+        case 9:
+            if (isOpen(About))
+                useAbout();
+            break;
         default:
-            if (main().about && main().about->isLoaded()) {
-                if (chance(50))
-                    press(main().about->cmdOK, QStringLiteral("About OK"));
-                else
-                    QTest::keyClick(main().about->cmdOK, Qt::Key_Escape);
-            }
+            if (depth < 4)
+                burst(depth);
         }
         check();
+    }
+
+    // A burst of 2 to 6 actions in one window or across two, mostly in
+    // `busy` when given, reopening them from the toolbar as it goes; `last`
+    // follows them.
+    void burst(int depth, std::function<void()> last = {}, std::optional<Window> busy = {})
+    {
+        static const Window weighted[] = {Factorization, Factorization, Factorization, PrimeList, PrimeList,
+                                          PrimeCount,    PrimeCount,    PrimeCount,    PrimeCount, About};
+        Burst burst;
+        burst.left = 2 + pick(5);
+        burst.windows << (busy && chance(70) ? *busy : weighted[pick(std::size(weighted))]);
+        if (chance(40))
+            burst.windows << weighted[pick(std::size(weighted))];
+        burst.last = std::move(last);
+        QStringList names;
+        for (Window window : burst.windows)
+            names << QString::fromLatin1(WindowNames[window]);
+        note(QStringLiteral("burst %1 [").arg(names.join(u'+')));
+        m_bursts.push_back(&burst);
+        drain(burst, depth);
+        m_bursts.pop_back();
+        note(QStringLiteral("]"));
+    }
+
+    void drain(Burst& burst, int depth)
+    {
+        while (burst.left > 0 && m_failure.isEmpty()) {
+            --burst.left;
+            const Window window = burst.windows[pick(int(burst.windows.size()))];
+            if (!isOpen(window) || chance(5))
+                pressToolbar(chance(75) ? window + 1 : 1 + pick(4));
+            else if (chance(80))
+                useInvited(window, depth);
+            else
+                use(window, depth);
+            check();
+        }
+        if (burst.last && m_failure.isEmpty()) {
+            const std::function<void()> last = std::move(burst.last);
+            burst.last = nullptr;
+            last();
+            check();
+        }
+    }
+
+    bool isOpen(Window window)
+    {
+        switch (window) {
+        case Factorization: return main().factorization && main().factorization->isLoaded();
+        case PrimeList: return main().primeList && main().primeList->isLoaded();
+        case PrimeCount: return main().primeCount && main().primeCount->isLoaded();
+        default: return main().about && main().about->isLoaded();
+        }
+    }
+
+    void use(Window window, int depth)
+    {
+        switch (window) {
+        case Factorization: return useFactorization(depth);
+        case PrimeList: return usePrimeList();
+        case PrimeCount: return usePrimeCount(depth);
+        default: return useAbout();
+        }
+    }
+
+    // What the window's state invites a user on the way to a result to do
+    // next: stop or leave what runs or ran, fill in the entries, start.
+    // Chains of these make the bursts that matter: a reset, new endpoints
+    // and Perform within one yield of a count; Quit, reopen, a new entry
+    // and Enter within one of a factorization.
+    void useInvited(Window window, int depth)
+    {
+        switch (window) {
+        case Factorization: {
+            frmPrimeFactorization* f = main().factorization;
+            if (!f->Text1->isEnabled())
+                leave(f, QStringLiteral("factor"));
+            else if (!f->cmdPerform->isEnabled())
+                clearFactorization(f);
+            else if (f->Text1->text().isEmpty())
+                typeNumber(f->Text1, QStringLiteral("factor entry"));
+            else
+                runFactorization(f, depth, chance(70));
+            break;
+        }
+        case PrimeList: {
+            frmPrimeList* l = main().primeList;
+            if (l->cmdClear->text() == QStringLiteral("&OK") && l->txtEnter->text().isEmpty())
+                typeNumber(l->txtEnter, QStringLiteral("list entry"));
+            else
+                listBrowse(l, pick(4));
+            break;
+        }
+        case PrimeCount: {
+            frmPrimeCount* c = main().primeCount;
+            if (!c->Text1->isEnabled()) {
+                switch (pick(6)) {
+                case 0:
+                case 1: press(c->optDisjoined->isChecked() ? c->optPair : c->optDisjoined, QStringLiteral("count mode")); break;
+                case 2: leave(c, QStringLiteral("count")); break;
+                default: press(c->cmdClear, QStringLiteral("count Cancel"));
+                }
+            } else if (c->Text1->text().isEmpty()) {
+                typeNumber(c->Text1, QStringLiteral("count lower"));
+            } else if (c->Text2->text().isEmpty()) {
+                // Mostly a short interval, one that ends within its step,
+                // sometimes typed in descending order.
+                const int lower = c->Text1->text().toInt();
+                if (isDigits(c->Text1->text()) && lower <= 214749263 && chance(80)) {
+                    const int width = 1 + pick(300);
+                    const bool down = lower > 214749263 - width || (lower > width && chance(30));
+                    const QString upper = QString::number(down ? lower - width : lower + width);
+                    note(QStringLiteral("count upper type ") + upper);
+                    QTest::keyClicks(c->Text2, upper);
+                } else {
+                    typeNumber(c->Text2, QStringLiteral("count upper"));
+                }
+            } else {
+                performCount(c, depth);
+            }
+            break;
+        }
+        default:
+            useAbout();
+        }
+    }
+
+    // Quit or the close box.
+    template <class Calculator>
+    void leave(Calculator* window, const QString& name)
+    {
+        if (chance(50))
+            press(window->cmdExit, name + QStringLiteral(" Quit"));
+        else {
+            note(name + QStringLiteral(" close box"));
+            window->frame()->close();
+        }
+    }
+
+    void useAbout()
+    {
+        if (chance(50))
+            press(main().about->cmdOK, QStringLiteral("About OK"));
+        else {
+            note(QStringLiteral("About Esc"));
+            QTest::keyClick(main().about->cmdOK, Qt::Key_Escape);
+        }
     }
 
     void useFactorization(int depth)
@@ -213,20 +493,10 @@ private:
             typeInto(f->Text1, QStringLiteral("factor entry"));
             break;
         case 2:
-        case 3: {
-            if (!f->Text1->isEnabled())
-                break;
-            note(QStringLiteral("factor Enter"));
-            const QString entry = f->Text1->text();
-            const QPointer<frmPrimeFactorization> window = f;
-            auto enter = [f] { QTest::keyClick(f->Text1, Qt::Key_Return); };
-            if (depth < 3 && chance(40))
-                withNestedSteps(depth, false, enter);
-            else
-                enter();
-            checkFactorization(window, entry);
+        case 3:
+        case 6:
+            runFactorization(f, depth, pick(3) != 0);
             break;
-        }
         case 4:
             press(f->cmdClear, QStringLiteral("factor Clear"));
             break;
@@ -236,40 +506,53 @@ private:
                 QTest::mouseClick(f->Text1, Qt::LeftButton);
             }
             break;
-        case 6: {
-            const QString entry = f->Text1->text();
-            const QPointer<frmPrimeFactorization> window = f;
-            const bool runs = f->cmdPerform->isEnabled();
-            press(f->cmdPerform, QStringLiteral("factor Perform"));
-            if (runs)
-                checkFactorization(window, entry);
-            break;
-        }
         default:
-            if (chance(50))
-                press(f->cmdExit, QStringLiteral("factor Quit"));
-            else {
-                note(QStringLiteral("factor close box"));
-                f->frame()->close();
+            leave(f, QStringLiteral("factor"));
+        }
+    }
+
+    // Enter in the entry or Perform, then checks what the run showed.
+    void runFactorization(frmPrimeFactorization* f, int depth, bool enter)
+    {
+        if (enter ? !f->Text1->isEnabled() : !f->cmdPerform->isEnabled())
+            return;
+        const QString entry = f->Text1->text();
+        const QPointer<frmPrimeFactorization> window = f;
+        auto run = [this, f, enter] {
+            if (enter) {
+                note(QStringLiteral("factor Enter"));
+                QTest::keyClick(f->Text1, Qt::Key_Return);
+            } else {
+                press(f->cmdPerform, QStringLiteral("factor Perform"));
             }
+        };
+        if (pendingBurst() || (depth < 3 && chance(40)))
+            withNestedSteps(depth, false, Factorization, run);
+        else
+            run();
+        checkFactorization(window, entry);
+    }
+
+    void clearFactorization(frmPrimeFactorization* f)
+    {
+        if (chance(50))
+            press(f->cmdClear, QStringLiteral("factor Clear"));
+        else {
+            note(QStringLiteral("factor click box"));
+            QTest::mouseClick(f->Text1, Qt::LeftButton);
         }
     }
 
     void usePrimeList()
     {
         frmPrimeList* l = main().primeList;
-        switch (pick(12)) {
-        case 0: press(l->cmdList, QStringLiteral("list List")); checkListing(); break;
-        case 1: press(l->cmdNext, QStringLiteral("list Next")); checkListing(); break;
-        case 2: press(l->cmdPrevious, QStringLiteral("list Previous")); checkListing(); break;
+        const int choice = pick(12);
+        switch (choice) {
+        case 0:
+        case 1:
+        case 2:
         case 3:
-        case 4: {
-            const bool ok = l->cmdClear->text() == QStringLiteral("&OK");
-            press(l->cmdClear, QStringLiteral("list Clear/OK"));
-            if (ok)
-                checkListing();
-            break;
-        }
+        case 4: listBrowse(l, std::min(choice, 3)); break;
         case 5:
         case 6: typeInto(l->txtEnter, QStringLiteral("list entry")); break;
         case 7: press(QList<QAbstractButton*>{l->Option1, l->Option2, l->Option3}[pick(3)], QStringLiteral("list width")); break;
@@ -280,12 +563,23 @@ private:
                 QTest::mouseMove(label, QPoint(5 + pick(20), 5));
             break;
         default:
-            if (chance(50))
-                press(l->cmdExit, QStringLiteral("list Quit"));
-            else {
-                note(QStringLiteral("list close box"));
-                l->frame()->close();
-            }
+            leave(l, QStringLiteral("list"));
+        }
+    }
+
+    // List, Next, Previous, or Clear/OK; each listing is checked.
+    void listBrowse(frmPrimeList* l, int button)
+    {
+        switch (button) {
+        case 0: press(l->cmdList, QStringLiteral("list List")); checkListing(); break;
+        case 1: press(l->cmdNext, QStringLiteral("list Next")); checkListing(); break;
+        case 2: press(l->cmdPrevious, QStringLiteral("list Previous")); checkListing(); break;
+        default: {
+            const bool ok = l->cmdClear->text() == QStringLiteral("&OK");
+            press(l->cmdClear, QStringLiteral("list Clear/OK"));
+            if (ok)
+                checkListing();
+        }
         }
     }
 
@@ -298,55 +592,61 @@ private:
         case 2:
         case 3: typeInto(c->Text2, QStringLiteral("count upper")); break;
         case 4:
-        case 5: {
-            if (!c->cmdPerform->isEnabled())
-                break;
-            // Long counts are always stopped from inside; short ones may be.
-            const double span = qAbs(numeric::LeadingValue(c->Text2->text()) - numeric::LeadingValue(c->Text1->text()));
-            const bool mustStop = span > 20000;
-            auto perform = [this, c] { press(c->cmdPerform, QStringLiteral("count Perform")); };
-            if (mustStop || (depth < 3 && chance(40)))
-                withNestedSteps(depth, mustStop, perform);
-            else
-                perform();
-            break;
-        }
+        case 5: performCount(c, depth); break;
         case 6: press(c->cmdClear, QStringLiteral("count Cancel")); break;
         case 7: press(chance(50) ? c->optDisjoined : c->optPair, QStringLiteral("count mode")); break;
-        default:
-            if (chance(50))
-                press(c->cmdExit, QStringLiteral("count Quit"));
-            else {
-                note(QStringLiteral("count close box"));
-                c->frame()->close();
-            }
+        default: leave(c, QStringLiteral("count"));
         }
     }
 
+    void performCount(frmPrimeCount* c, int depth)
+    {
+        if (!c->cmdPerform->isEnabled())
+            return;
+        // Long counts are always stopped from inside; short ones may be.
+        const double span = qAbs(numeric::LeadingValue(c->Text2->text()) - numeric::LeadingValue(c->Text1->text()));
+        const bool mustStop = span > 20000;
+        auto perform = [this, c] { press(c->cmdPerform, QStringLiteral("count Perform")); };
+        if (mustStop || pendingBurst() || (depth < 3 && chance(40)))
+            withNestedSteps(depth, mustStop, PrimeCount, perform);
+        else
+            perform();
+    }
+
+    // Ends the sequence: Exit or the main window's close box, sometimes as
+    // the last action of a burst, so inside a yield of what it started.
     void finish()
     {
-        switch (pick(3)) {
-        case 0:
-            note(QStringLiteral("Exit"));
-            m_program->pressToolbarButton(5);
-            if (!ui::programEnding())
-                fail(QStringLiteral("Exit did not end the program"));
-            break;
-        case 1:
-            note(QStringLiteral("main window close box"));
-            main().close();
-            break;
-        default:
-            break;
+        const int how = pick(3);
+        std::function<void()> end;
+        if (how == 0) {
+            end = [this] {
+                note(QStringLiteral("Exit"));
+                m_program->pressToolbarButton(5);
+            };
+        } else if (how == 1) {
+            end = [this] {
+                note(QStringLiteral("main window close box"));
+                main().close();
+            };
         }
+        if (end && chance(50))
+            burst(0, end);
+        else if (end)
+            end();
+        if (how == 0 && !ui::programEnding())
+            fail(QStringLiteral("Exit did not end the program"));
         check();
         for (ui::Form* form : ui::Form::allForms()) {
-            if (ui::programEnding() && form->isLoaded())
-                fail(QStringLiteral("%1 still loaded after Exit").arg(QString::fromLatin1(form->metaObject()->className())));
+            const bool closedWithMain = how == 1 && !qobject_cast<frmAbout*>(form);
+            if ((ui::programEnding() || closedWithMain) && form->isLoaded())
+                fail(QStringLiteral("%1 still loaded after %2")
+                         .arg(QString::fromLatin1(form->metaObject()->className()),
+                              how == 0 ? QStringLiteral("Exit") : QStringLiteral("the main window closed")));
         }
     }
 
-    // After every step.
+    // After every action.
     void check()
     {
         QHash<QString, int> loaded;
@@ -358,10 +658,12 @@ private:
                 checkClosedForm(form);
         }
         frmPrimeCount* count = main().primeCount;
-        if (count && count->isLoaded() && count->lblMessage->caption() == QStringLiteral("Counting")) {
+        if (count && count->isLoaded() && count->lblMessage->caption() == CountingMessage) {
             const int primes = countValue(count->lblPrimeCount->caption());
             const int pairs = countValue(count->lblPair->caption());
-            const int reached = count->lblUEndpoint->caption().toInt();
+            // Nothing examined yet when empty; endpoints may be negative.
+            const QString reachedText = count->lblUEndpoint->caption();
+            const int reached = reachedText.isEmpty() ? INT_MIN : reachedText.toInt();
             if (m_counting == count && (primes < m_primes || pairs < m_pairs || reached < m_reached))
                 fail(QStringLiteral("count went down"));
             m_counting = count;
@@ -371,6 +673,11 @@ private:
         } else {
             m_counting = nullptr;
         }
+        if (count && count->isLoaded())
+            checkCountShown(count);
+        frmPrimeFactorization* factorization = main().factorization;
+        if (factorization && factorization->isLoaded())
+            checkFactorizationShown(factorization);
     }
 
     // A closed window's labels never change again.
@@ -389,6 +696,67 @@ private:
         m_closed.emplace_back(QPointer<ui::Form>(form), captions);
     }
 
+    // The count window's labels agree with its entries as shown: a running
+    // or finished count shows its endpoints in order and the counts of the
+    // integers it reached, whichever counts ran in its yields; an answer
+    // for equal endpoints is that number's.
+    void checkCountShown(frmPrimeCount* c)
+    {
+        const QString message = c->lblMessage->caption();
+        const QString lowerText = c->Text1->text();
+        const QString upperText = c->Text2->text();
+        const QString shown = QStringLiteral("'%1' with entries %2, %3, endpoints %4 to %5, counts %6 and %7")
+                                  .arg(message, lowerText, upperText, c->lblLEndpoint->caption(),
+                                       c->lblUEndpoint->caption(), c->lblPrimeCount->caption(), c->lblPair->caption());
+        if (message == CountingMessage || message == DoneMessage) {
+            bool lowerOk = false;
+            bool upperOk = false;
+            const int lower = lowerText.toInt(&lowerOk);
+            const int upper = upperText.toInt(&upperOk);
+            if (c->Text1->isEnabled() || c->Text2->isEnabled() || c->cmdPerform->isEnabled() || !lowerOk || !upperOk
+                || lowerText != QString::number(lower) || upperText != QString::number(upper) || lower >= upper
+                || c->lblLEndpoint->caption() != lowerText)
+                return fail(QStringLiteral("count shows ") + shown);
+            // Empty until the first candidate was examined.
+            const QString reachedText = c->lblUEndpoint->caption();
+            bool reachedOk = false;
+            const int reached = reachedText.toInt(&reachedOk);
+            if (reachedText.isEmpty() ? message == DoneMessage
+                                      : !reachedOk || reached < lower || reached > upper || (message == DoneMessage && reached != upper))
+                return fail(QStringLiteral("count shows ") + shown);
+            const auto expected = reachedText.isEmpty() ? std::pair<QString, QString>()
+                                                        : expectedCountLabels(lower, reached, c->optDisjoined->isChecked());
+            if (c->lblPrimeCount->caption() != expected.first || c->lblPair->caption() != expected.second)
+                fail(QStringLiteral("count shows %1, a fresh sieve %2 and '%3'").arg(shown, expected.first, expected.second));
+        } else if (message.isEmpty() && !c->Text1->isEnabled() && isDigits(lowerText) && isDigits(upperText)) {
+            const qint64 first = lowerText.toLongLong();
+            const qint64 second = upperText.toLongLong();
+            const bool ones = first == 1 && second == 1;
+            if (ones != c->cmdPerform->isEnabled() || first != second
+                || c->lblPrimeCount->caption() != (isPrime(first) ? QStringLiteral("1") : QStringLiteral("0")))
+                fail(QStringLiteral("count answers ") + shown);
+        }
+    }
+
+    // A finished run's texts stay true to the number they name, also after
+    // the entry was edited since.
+    void checkFactorizationShown(frmPrimeFactorization* f)
+    {
+        const QString display = f->lblDisplay->caption();
+        const QString result = f->lblResult->caption();
+        if (display.startsWith(FactorsHeading)) {
+            const QString number = display.mid(FactorsHeading.size(), display.size() - FactorsHeading.size() - 1);
+            if (!display.endsWith(u' ') || !isDigits(number))
+                return fail(QStringLiteral("factorization shows '%1'").arg(display));
+            if (const QString error = factorsError(result, number.toLongLong()); !error.isEmpty())
+                fail(error);
+        } else if (display.isEmpty() && result.endsWith(PrimeMessage)) {
+            const QString number = result.chopped(PrimeMessage.size());
+            if (!isDigits(number) || !isPrime(number.toLongLong()))
+                fail(QStringLiteral("factorization shows '%1'").arg(result));
+        }
+    }
+
     // A finished run multiplies back to its entry.
     void checkFactorization(QPointer<frmPrimeFactorization> f, const QString& entry)
     {
@@ -397,24 +765,14 @@ private:
             return;
         const QString display = f->lblDisplay->caption();
         const QString result = f->lblResult->caption();
-        const QString heading = QStringLiteral("The prime factors of ");
-        if (display.startsWith(heading)) {
-            if (display != heading + entry + u' ')
+        if (display.startsWith(FactorsHeading)) {
+            if (display != FactorsHeading + entry + u' ')
                 return fail(QStringLiteral("'%1' for entry '%2'").arg(display, entry));
-            const qint64 number = entry.toLongLong();
-            qint64 product = 1;
-            for (QString term : result.split(u',')) {
-                const QStringList parts = term.trimmed().split(QStringLiteral(" ^ "));
-                if (parts.size() != 2 || !isPrime(parts[0].toLongLong()))
-                    return fail(QStringLiteral("bad term '%1' in '%2'").arg(term, result));
-                for (int e = parts[1].toInt(); e > 0; --e)
-                    product *= parts[0].toLongLong();
-            }
-            if (product != number)
-                fail(QStringLiteral("'%1' does not multiply to %2").arg(result).arg(number));
+            if (const QString error = factorsError(result, entry.toLongLong()); !error.isEmpty())
+                fail(error);
         } else if (display.isEmpty()) {
             const qint64 n = result.section(u' ', 0, 0).toLongLong();
-            if (result != QString::number(n) + QStringLiteral(" is a prime number.") || !isPrime(n) || n != entry.toLongLong())
+            if (result != QString::number(n) + PrimeMessage || !isPrime(n) || n != entry.toLongLong())
                 fail(QStringLiteral("'%1' for entry '%2'").arg(result, entry));
         } else if (display != QStringLiteral("Input integers greater than 1.")) {
             fail(QStringLiteral("a run ended with '%1'").arg(display));
@@ -445,7 +803,9 @@ private:
     std::unique_ptr<testsupport::Program> m_program;
     QString m_failure;
     QStringList m_log;
-    int m_pendingBursts = 0;
+    int m_armed = 0;
+    int m_ticks = 0;
+    std::vector<Burst*> m_bursts;
     std::vector<std::pair<QPointer<ui::Form>, QStringList>> m_closed;
     frmPrimeCount* m_counting = nullptr;
     int m_primes = 0;
