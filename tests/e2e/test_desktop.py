@@ -110,7 +110,7 @@ class KeyboardTest(DesktopTest):
 
     def test_tab_orders(self):
         p = self.program
-        self.assertEqual(self.tab_round('Number to factorize', 2), ['Quit', 'Clear'])
+        self.assertEqual(self.tab_round('Number to factorize', 4), ['Quit', 'Clear', 'Perform', 'Number to factorize'])
         p.press_toolbar('Count')
         wait_for(lambda: p.window('Gauss '), 'Gauss')
         self.assertEqual(self.tab_round('Lower Endpoint', 6),
@@ -346,6 +346,16 @@ class ScreenReaderTest(DesktopTest):
         type_text('12')
         key('Return')
         wait_for(lambda: ('Result', '2 ^ 2  ,  3 ^ 1') in events, 'the result to be announced')
+
+        # And the end of a count, with its final figure.
+        p.press_toolbar('Count')
+        wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        type_text('1')
+        key('Tab')
+        type_text('1000')
+        key('alt+p')
+        wait_for(lambda: ('Status', 'Done') in events and ('Primes', '168') in events, 'the count\'s end to be announced')
 
 
 if __name__ == '__main__':
