@@ -1,0 +1,45 @@
+// The live count in the real prime count window, 1 to 10^7, on whatever
+// platform QT_QPA_PLATFORM names: run by scripts/screen-reader-bench.sh
+// on X11 with the accessibility bridge on, with and without a listener.
+
+#include "app/MDIForm1.h"
+#include "app/Program.h"
+#include "ui/Form.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include <chrono>
+#include <cstdio>
+
+int main(int, char** argv)
+{
+    OffscreenApplication application(argv[0]);
+    MDIForm1 main;
+    main.start();
+    if (!QTest::qWaitForWindowExposed(&main))
+        return 1;
+    main.Toolbar1_ButtonClick(3);
+    frmPrimeCount* window = main.primeCount;
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        window->cmdClear->click();
+        // Set, not typed: with a listener on the bus the bridge hands each
+        // key to it first and delivers it later.
+        window->Text1->setText(QStringLiteral("1"));
+        window->Text2->setText(QStringLiteral("10000000"));
+        QCoreApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        window->cmdPerform->click();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        QCoreApplication::processEvents();
+    }
+    const bool right = window->lblMessage->text() == QStringLiteral("Done")
+        && window->lblPrimeCount->text() == QStringLiteral("664579");
+    std::printf("live count 1 to 10^7: %.4f s (best of 5)\n", best);
+    if (!right)
+        std::fprintf(stderr, "the count shows %s, %s\n", qPrintable(window->lblPrimeCount->text()),
+                     qPrintable(window->lblMessage->text()));
+    ui::Form::destroyAll();
+    return right ? 0 : 1;
+}
