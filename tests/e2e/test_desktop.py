@@ -174,39 +174,68 @@ class KeyboardTest(DesktopTest):
 
 
 class MouseTest(DesktopTest):
+    def entries(self):
+        """Every entry box, each window opened in front when its turn comes,
+        the list's opened for entry."""
+        p = self.program
+        yield self.euclid(), 'Number to factorize'
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        yield gauss, 'Lower Endpoint'
+        yield gauss, 'Upper Endpoint'
+        p.press_toolbar('List')
+        eratosthenes = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        click(p.find('Clear / Enter', PUSH, within=eratosthenes))
+        yield eratosthenes, 'Lower endpoint to list from'
+
     def test_pastes_bypass_the_key_filter(self):
         p = self.program
+        # A blank would never pass the key filter; pasted, it stands.
+        for window, name in self.entries():
+            # Middle click pastes the X primary selection.
+            entry = p.find(name, TEXT, within=window)
+            subprocess.run(['xclip', '-selection', 'primary'], input=b' 12', stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=True)
+            click(entry, button=2)
+            p.wait_text(entry, ' 12')
+            key('End', 'BackSpace', 'BackSpace', 'BackSpace')
+            p.wait_text(entry, '')
+            # The entry's context menu pastes the clipboard. A popup menu is not
+            # in the accessibility tree; its access key is.
+            subprocess.run(['xclip', '-selection', 'clipboard'], input=b' 34', stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=True)
+            click(entry, button=3)
+            time.sleep(0.5)
+            key('p')
+            p.wait_text(entry, ' 34')
+
+    def test_a_pasted_non_number_is_answered(self):
+        p = self.program
         entry = p.find('Number to factorize', TEXT)
-        # Middle click pastes the X primary selection.
-        subprocess.run(['xclip', '-selection', 'primary'], input=b'12abc', stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        subprocess.run(['xclip', '-selection', 'primary'], input=b'12abc', stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
         click(entry, button=2)
         p.wait_text(entry, '12abc')
         key('Return')
         p.wait_text(p.find('Status', LABEL, within=self.euclid()), 'Input integers greater than 1.')
-
-        # The entry's context menu pastes the clipboard.
-        p.press_toolbar('Count')
-        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
-        lower = p.find('Lower Endpoint', TEXT, within=gauss)
-        subprocess.run(['xclip', '-selection', 'clipboard'], input=b' 1e3', stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        click(lower, button=3)
-        # A popup menu is not in the accessibility tree; its access key is.
-        time.sleep(0.5)
-        key('p')
-        p.wait_text(lower, ' 1e3')
 
     def test_tool_tips_on_the_list(self):
         p = self.program
         p.press_toolbar('List')
         eratosthenes = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
         key('alt+l')
-        statistics = p.display('Statistics', within=eratosthenes)
-        wait_for(lambda: text_of(statistics) != '', 'a listing')
-        x, y = centre(statistics)
-        subprocess.run(['xdotool', 'mousemove', str(x), str(y)], check=True)
-        subprocess.run(['xdotool', 'mousemove', str(x + 3), str(y)], check=True)
-        wait_for(lambda: any(n.getRole() == pyatspi.ROLE_TOOL_TIP and '100' in n.name for n in walk(p.app)),
-                 'the tool tip with the interval')
+        for name in ('Primes', 'Twin-prime pairs', 'Statistics'):
+            label = p.display(name, within=eratosthenes)
+            wait_for(lambda: text_of(label) != '', 'a listing')
+            x, y = centre(label)
+            subprocess.run(['xdotool', 'mousemove', str(x), str(y)], check=True)
+            subprocess.run(['xdotool', 'mousemove', str(x + 3), str(y)], check=True)
+            wait_for(lambda: any(n.getRole() == pyatspi.ROLE_TOOL_TIP and '100' in n.name and
+                                 has_state(n, pyatspi.STATE_SHOWING) for n in walk(p.app)),
+                     'the tool tip with the interval over ' + name)
+            subprocess.run(['xdotool', 'mousemove', '5', '5'], check=True)
+            wait_for(lambda: not any(n.getRole() == pyatspi.ROLE_TOOL_TIP and has_state(n, pyatspi.STATE_SHOWING)
+                                     for n in walk(p.app)), 'the tool tip to go')
 
 
 class WindowsTest(DesktopTest):
