@@ -248,12 +248,14 @@ void frmPrimeCount::CountInterval()
         for (Long candidate = lower; candidate <= upper; checkedIncrement(candidate)) {
             if (!ui::YieldToEvents(*this))
                 return; // closed: nothing more is written to it
-            if (StopRequested == TrueFlag || ResetCount != resetsAtStart)
+            // Every reset that sets StopRequested counts too, so one comparison
+            // serves for both: a set flag, and a reset since cleared again.
+            if (ResetCount != resetsAtStart)
                 break;
             CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
             lblUEndpoint->setNumber(candidate);
         }
-        if (StopRequested == FalseFlag && ResetCount == resetsAtStart)
+        if (ResetCount == resetsAtStart)
             lblMessage->setCaption(DoneMessage);
     });
 }

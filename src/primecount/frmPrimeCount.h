@@ -40,9 +40,9 @@ public:
     ui::Label* Label1;
 
     numeric::Integer StopRequested = numeric::FalseFlag;
-    // Counts every reset. A count compares it after each yield as well: a
-    // reset and a new count run within one yield clear StopRequested again,
-    // and the count they interrupted must still stop.
+    // Counts every reset. A count compares it after each yield instead of
+    // reading StopRequested: a reset and a new count run within one yield
+    // clear the flag again, and the count they interrupted must still stop.
     quint64 ResetCount = 0;
 
 protected:

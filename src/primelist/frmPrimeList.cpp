@@ -110,8 +110,6 @@ frmPrimeList::frmPrimeList()
                                                             cmdList, cmdExit, Frame1, Option1, Option2, Option3})
         control->raise();
 
-    // lblInput stands last: its access key, while it reads "&Enter", moves
-    // the focus on from there.
     // What a screen reader calls what the user reaches and reads.
     txtFocus->setAccessibleName(QStringLiteral("List of Primes"));
     txtEnter->setAccessibleName(QStringLiteral("Lower endpoint to list from"));
@@ -128,6 +126,8 @@ frmPrimeList::frmPrimeList()
     optDisjoined->setAccessibleName(QStringLiteral("Disjoined Pairs: T"));
     optDisFalse->setAccessibleName(QStringLiteral("Disjoined Pairs: F"));
 
+    // lblInput stands last: its access key, while it reads "&Enter", moves
+    // the focus on from there.
     setTabOrder({txtFocus, cmdList, cmdNext, cmdPrevious, cmdClear, Option1, Option2, Option3, txtEnter, cmdExit,
                  optDisjoined, optDisFalse, lblInput});
 

@@ -268,23 +268,42 @@ Frame::Frame(QWidget* parent)
 {
 }
 
+namespace {
+
+// Paints every graphic of one container, in the order they were placed,
+// before the container's own painting and after its background.
+class GraphicsPainter : public QObject {
+public:
+    explicit GraphicsPainter(QWidget* container)
+        : QObject(container)
+    {
+        setObjectName(QStringLiteral("graphicsPainter"));
+        container->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        QPainter painter(static_cast<QWidget*>(watched));
+        for (const Graphic* graphic : watched->findChildren<Graphic*>(QString(), Qt::FindDirectChildrenOnly)) {
+            for (const QRect& stroke : graphic->strokes())
+                painter.fillRect(stroke, graphic->color());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 Graphic::Graphic(QWidget* container, quint32 color)
     : QObject(container)
     , m_color(designColor(color))
 {
-    container->installEventFilter(this);
+    if (!container->findChild<GraphicsPainter*>(QStringLiteral("graphicsPainter"), Qt::FindDirectChildrenOnly))
+        new GraphicsPainter(container);
     container->update();
-}
-
-bool Graphic::eventFilter(QObject* watched, QEvent* event)
-{
-    // Before the container's own painting, after its background.
-    if (event->type() == QEvent::Paint) {
-        QPainter painter(static_cast<QWidget*>(watched));
-        for (const QRect& stroke : m_strokes)
-            painter.fillRect(stroke, m_color);
-    }
-    return false;
 }
 
 Line::Line(QWidget* container, QPoint fromTwips, QPoint toTwips, quint32 color)

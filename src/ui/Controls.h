@@ -156,7 +156,6 @@ public:
     const QList<QRect>& strokes() const { return m_strokes; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     QList<QRect> m_strokes;
 
 private:
