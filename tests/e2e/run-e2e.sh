@@ -30,22 +30,9 @@ trap cleanup EXIT
 # The layout a user's install has.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-# A display number of the server's own choosing, written once it is ready.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    cat "$work/xvfb.log" >&2
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+. "$here/../../scripts/private-x.sh"
+start_private_x "$work"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QUORIN_PRIME="$work/prefix/bin/quorin-prime"
 
 dbus-run-session -- bash -c '

@@ -90,6 +90,15 @@ class SmokeTest(DesktopTest):
 
 
 class KeyboardTest(DesktopTest):
+    def tab_to(self, name, most):
+        """Presses Tab until the control named `name` has the focus."""
+        for _ in range(most):
+            if self.program.focused() and self.program.focused().name == name:
+                break
+            key('Tab')
+            time.sleep(0.1)
+        self.program.wait_focused(name)
+
     def tab_round(self, start, steps):
         self.program.wait_focused(start)
         seen = []
@@ -128,12 +137,7 @@ class KeyboardTest(DesktopTest):
         key('Return')
         result = p.find('Result', LABEL, within=self.euclid())
         p.wait_text(result, '2 ^ 2  ,  3 ^ 1')
-        for _ in range(4):
-            if p.focused() and p.focused().name == 'Number to factorize':
-                break
-            key('Tab')
-            time.sleep(0.1)
-        p.wait_focused('Number to factorize')
+        self.tab_to('Number to factorize', 4)
         type_text('3')
         key('Return')
         p.wait_text(result, '3 ^ 1 , 41 ^ 1')
@@ -160,12 +164,7 @@ class KeyboardTest(DesktopTest):
         statistics = p.find('Statistics', LABEL, within=eratosthenes)
         wait_for(lambda: text_of(statistics) != '', 'a listing')
         option = p.find('Interval of 100', pyatspi.ROLE_RADIO_BUTTON, within=eratosthenes)
-        for _ in range(8):
-            if p.focused() and p.focused().name == 'Interval of 100':
-                break
-            key('Tab')
-            time.sleep(0.1)
-        p.wait_focused('Interval of 100')
+        self.tab_to('Interval of 100', 8)
         key('Right')
         wide = p.find('Interval of 1000', pyatspi.ROLE_RADIO_BUTTON, within=eratosthenes)
         wait_for(lambda: has_state(wide, pyatspi.STATE_CHECKED), 'the wider interval to be selected')
