@@ -18,7 +18,7 @@
 
 namespace {
 
-using numeric::Long;
+using numeric::Int32;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start)
@@ -34,13 +34,13 @@ long peakKilobytes()
 }
 
 // Written the straightforward way, on purpose.
-int plainCount(Long lower, Long upper)
+int plainCount(Int32 lower, Int32 upper)
 {
     int primes = 0;
-    for (Long c = std::max(lower, Long{2}); c <= upper; ++c) {
-        const Long bound = numeric::RootBound(c);
+    for (Int32 c = std::max(lower, Int32{2}); c <= upper; ++c) {
+        const Int32 bound = numeric::RootBound(c);
         bool divisible = false;
-        for (Long d = 2; d <= bound; ++d) {
+        for (Int32 d = 2; d <= bound; ++d) {
             if (c % d == 0) {
                 divisible = true;
                 break;
@@ -51,10 +51,10 @@ int plainCount(Long lower, Long upper)
     return primes;
 }
 
-int testCount(Long lower, Long upper)
+int testCount(Int32 lower, Int32 upper)
 {
     int primes = 0;
-    for (Long c = std::max(lower, Long{2}); c <= upper; ++c)
+    for (Int32 c = std::max(lower, Int32{2}); c <= upper; ++c)
         primes += numeric::isPrimeByTrialDivision(c);
     return primes;
 }
@@ -85,8 +85,8 @@ int main(int, char** argv)
 
     bool ok = true;
     const struct {
-        Long lower;
-        Long upper;
+        Int32 lower;
+        Int32 upper;
         double windowOverTest; // goal: at most
         int rounds;
     } intervals[] = {{1, 10000000, 1.25, 3}, {214649264, 214749263, 1.05, 21}};

@@ -35,8 +35,8 @@ int main(int, char** argv)
 {
     OffscreenApplication application(argv[0]);
 
-    constexpr numeric::Long lower = 214748264;
-    constexpr numeric::Long upper = lower + 999;
+    constexpr numeric::Int32 lower = 214748264;
+    constexpr numeric::Int32 upper = lower + 999;
     constexpr int rounds = 21;
 
     // The work alone: divisions the plain loop makes, and its time.
@@ -48,9 +48,9 @@ int main(int, char** argv)
         auto start = Clock::now();
         int found = 0;
         long long tried = 0;
-        for (numeric::Long c = lower; c <= upper; ++c) {
-            const numeric::Long bound = numeric::RootBound(c);
-            numeric::Long d = 2;
+        for (numeric::Int32 c = lower; c <= upper; ++c) {
+            const numeric::Int32 bound = numeric::RootBound(c);
+            numeric::Int32 d = 2;
             while (d <= bound && c % d != 0)
                 ++d;
             tried += std::min(d, bound) - 1;
@@ -62,7 +62,7 @@ int main(int, char** argv)
 
         start = Clock::now();
         int tested = 0;
-        for (numeric::Long c = lower; c <= upper; ++c)
+        for (numeric::Int32 c = lower; c <= upper; ++c)
             tested += numeric::isPrimeByTrialDivision(c);
         testTimes.push_back(secondsSince(start));
         if (tested != found) {

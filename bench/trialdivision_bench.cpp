@@ -12,21 +12,21 @@ using namespace numeric;
 namespace {
 
 struct Interval {
-    Long lower;
-    Long upper;
+    Int32 lower;
+    Int32 upper;
 };
 
 struct Timing {
     double seconds;
-    Long primes;
+    Int32 primes;
 };
 
 template <class IsPrime>
 Timing timeCount(IsPrime isPrime, Interval interval)
 {
     const auto start = std::chrono::steady_clock::now();
-    Long primes = 0;
-    for (Long c = interval.lower; c <= interval.upper; ++c) {
+    Int32 primes = 0;
+    for (Int32 c = interval.lower; c <= interval.upper; ++c) {
         if (c >= 2 && isPrime(c))
             ++primes;
     }
@@ -37,7 +37,7 @@ Timing timeCount(IsPrime isPrime, Interval interval)
 
 Timing timeKernel(DivisionKernel kernel, Interval interval)
 {
-    return timeCount([kernel](Long c) { return !hasDivisorUpTo(kernel, c, RootBound(c)); }, interval);
+    return timeCount([kernel](Int32 c) { return !hasDivisorUpTo(kernel, c, RootBound(c)); }, interval);
 }
 
 void print(const char* name, Timing timing, const Timing* plain)
@@ -72,7 +72,7 @@ int main()
         std::printf("[%d, %d]\n", interval.lower, interval.upper);
         const Timing plain = timeKernel(DivisionKernel::Plain, interval);
         print("plain c % d loop", plain, nullptr);
-        compare("isPrimeByTrialDivision", timeCount([](Long c) { return isPrimeByTrialDivision(c); }, interval),
+        compare("isPrimeByTrialDivision", timeCount([](Int32 c) { return isPrimeByTrialDivision(c); }, interval),
                 plain);
         for (const Named& named : vectorKernels) {
             if (kernelSupported(named.kernel))

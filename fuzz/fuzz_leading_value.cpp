@@ -23,7 +23,7 @@ void checkRounding(double value)
     const double nearest = std::nearbyint(value);
     const bool inRange = std::isfinite(value) && nearest >= -2147483648.0 && nearest <= 2147483647.0;
     try {
-        const Long rounded = RoundToLong(value);
+        const Int32 rounded = RoundToLong(value);
         if (!inRange || double(rounded) != nearest)
             std::abort();
         if (std::fabs(double(rounded) - value) == 0.5 && rounded % 2 != 0)

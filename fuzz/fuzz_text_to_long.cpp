@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool beyond32Bits = digitRun && (digits.size() > 10 || (digits.size() == 10 && digits > QStringLiteral("2147483647")));
 
     try {
-        const Long value = TextToLong(text);
+        const Int32 value = TextToLong(text);
         if (digitRun && (beyond32Bits || NumberText(value) != digits))
             std::abort();
         // The whole text was a numeral, rounded to value; its leading value

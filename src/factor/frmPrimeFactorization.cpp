@@ -24,7 +24,7 @@ using ui::KeyEnter;
 
 // Only a run of ASCII digits is a number here; anything else can only have
 // been pasted and is answered like 0 and 1.
-std::optional<Long> enteredNumber(const QString& text)
+std::optional<Int32> enteredNumber(const QString& text)
 {
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
@@ -141,11 +141,11 @@ void frmPrimeFactorization::Factorize()
     setEntryColor(RunColor);
     lblDisplay->setCaption(QString());
 
-    Long Number = enteredNumber(entry).value_or(0);
-    const Long Entered = Number;
-    Byte ExponentSum = 0;
-    const Long Bound = RootBound(Number);
-    Integer TermCount = 0;
+    Int32 Number = enteredNumber(entry).value_or(0);
+    const Int32 Entered = Number;
+    UInt8 ExponentSum = 0;
+    const Int32 Bound = RootBound(Number);
+    Int16 TermCount = 0;
     if (Number < 2) {
         lblDisplay->setCaption(RejectMessage);
         cmdPerform->setEnabled(false);
@@ -159,7 +159,7 @@ void frmPrimeFactorization::Factorize()
 
     // Every integer up to the entered number's bound, composites too, and on
     // to the end even once Number has come down to 1.
-    for (Long Candidate = 2; Candidate <= Bound; checkedIncrement(Candidate)) {
+    for (Int32 Candidate = 2; Candidate <= Bound; checkedIncrement(Candidate)) {
         if (!ui::YieldToEvents(*this))
             return;
         DivideOut(Number, Candidate, TermCount, ExponentSum);
@@ -184,14 +184,14 @@ void frmPrimeFactorization::Factorize()
     Text1->setEnabled(true);
 }
 
-void frmPrimeFactorization::DivideOut(Long& Number, Long Candidate, Integer& TermCount, Byte& ExponentSum)
+void frmPrimeFactorization::DivideOut(Int32& Number, Int32 Candidate, Int16& TermCount, UInt8& ExponentSum)
 {
-    Byte Exponent = 0;
+    UInt8 Exponent = 0;
     while (remainder(Number, Candidate) == 0) {
         Number = RoundToLong(floatQuotient(Number, Candidate));
-        Exponent = checkedByte(Exponent + 1);
+        Exponent = checkedUInt8(Exponent + 1);
     }
-    ExponentSum = checkedByte(ExponentSum + Exponent);
+    ExponentSum = checkedUInt8(ExponentSum + Exponent);
     if (Exponent == 0)
         return;
     const QString Term = NumberText(Candidate) + Power + NumberText(Exponent);
@@ -202,11 +202,11 @@ void frmPrimeFactorization::DivideOut(Long& Number, Long Candidate, Integer& Ter
         lblResult->setCaption(lblResult->caption() + TermSeparator + Term);
 }
 
-bool frmPrimeFactorization::AppendCofactor(Long& Number)
+bool frmPrimeFactorization::AppendCofactor(Int32& Number)
 {
     // Confirms the cofactor prime, one yield per divisor; none divides it.
-    const Long last = RootBound(Number);
-    for (Long j = 2; j <= last; checkedIncrement(j)) {
+    const Int32 last = RootBound(Number);
+    for (Int32 j = 2; j <= last; checkedIncrement(j)) {
         if (!ui::YieldToEvents(*this))
             return false;
         if (floatQuotient(Number, j) == truncatingQuotient(Number, j))

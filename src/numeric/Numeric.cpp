@@ -12,28 +12,8 @@ const char* RuntimeError::what() const noexcept
     switch (m_number) {
     case Overflow: return "Overflow";
     case TypeMismatch: return "Type mismatch";
-    case DivisionByZero: return "Division by zero";
-    case InvalidCall: return "Invalid procedure call";
     default: return "Run-time error";
     }
-}
-
-Long remainder(Long dividend, Long divisor)
-{
-    if (divisor == 0)
-        throw RuntimeError(DivisionByZero);
-    if (divisor == -1)
-        return 0; // INT_MIN % -1 is undefined in C++, but its value is 0
-    return dividend % divisor;
-}
-
-Long truncatingQuotient(Long dividend, Long divisor)
-{
-    if (divisor == 0)
-        throw RuntimeError(DivisionByZero);
-    if (divisor == -1)
-        return checkedSubtract(Long{0}, dividend);
-    return dividend / divisor;
 }
 
 namespace {
@@ -111,7 +91,7 @@ bool readNumeral(const QString& text, qsizetype pos, Numeral& out)
 }
 
 // The integer nearest to the numeral, halves to even, or Overflow.
-Long roundedValue(const Numeral& numeral)
+Int32 roundedValue(const Numeral& numeral)
 {
     if (numeral.digits.empty())
         return 0;
@@ -135,12 +115,12 @@ Long roundedValue(const Numeral& numeral)
     const long long limit = numeral.negative ? 2147483648LL : 2147483647LL;
     if (magnitude > limit)
         throw RuntimeError(Overflow);
-    return static_cast<Long>(numeral.negative ? -magnitude : magnitude);
+    return static_cast<Int32>(numeral.negative ? -magnitude : magnitude);
 }
 
 } // namespace
 
-Long TextToLong(const QString& text)
+Int32 TextToLong(const QString& text)
 {
     Numeral numeral;
     if (!readNumeral(text, 0, numeral))
@@ -170,7 +150,7 @@ double LeadingValue(const QString& text)
     return numeral.negative ? -value : value;
 }
 
-void raise(Long number)
+void raise(Int32 number)
 {
     throw RuntimeError(number);
 }

@@ -11,11 +11,11 @@ namespace numeric {
 
 namespace {
 
-using Kernel = bool (*)(Long c, Long bound);
+using Kernel = bool (*)(Int32 c, Int32 bound);
 
-bool plainHasDivisor(Long c, Long bound)
+bool plainHasDivisor(Int32 c, Int32 bound)
 {
-    for (Long d = 2; d <= bound; ++d) {
+    for (Int32 d = 2; d <= bound; ++d) {
         if (c % d == 0)
             return true;
     }
@@ -42,7 +42,7 @@ bool plainHasDivisor(Long c, Long bound)
 // which the program never leaves.
 constexpr int FloatQuotientBits = 20;
 
-Long floatStart(Long c)
+Int32 floatStart(Int32 c)
 {
     return (c >> FloatQuotientBits) + 1;
 }
@@ -50,20 +50,20 @@ Long floatStart(Long c)
 // The low 16 bits of c in each 32-bit lane. The upper halves hold 1: the
 // 16-bit product there is n's upper half times d's, which is 0, so they never
 // match.
-constexpr int lowBitsLane(Long c)
+constexpr int lowBitsLane(Int32 c)
 {
     return (c & 0xFFFF) | 0x10000;
 }
 
 // SSE2, the x86-64 baseline: two doubles or four floats at a time.
 
-bool sse2DoubleRange(Long c, Long first, Long last)
+bool sse2DoubleRange(Int32 c, Int32 first, Int32 last)
 {
     const __m128d dividend = _mm_set1_pd(c);
     const __m128d lastDivisor = _mm_set1_pd(last);
     const __m128d step = _mm_set1_pd(2.0);
     __m128d d = _mm_setr_pd(first, first + 1);
-    for (Long next = first; next <= last; next += 2) {
+    for (Int32 next = first; next <= last; next += 2) {
         // A lane past the end repeats last. The divider sets the pace, so the
         // minimum costs nothing.
         const __m128d q = _mm_div_pd(dividend, _mm_min_pd(d, lastDivisor));
@@ -99,7 +99,7 @@ bool sse2Block(__m128 c, __m128i lowBits, __m128 f0, __m128i i0, __m128 f1, __m1
     return _mm_movemask_epi8(hits) != 0;
 }
 
-bool sse2FloatRange(Long c, Long first, Long last)
+bool sse2FloatRange(Int32 c, Int32 first, Int32 last)
 {
     const __m128 dividend = _mm_set1_ps(float(c));
     const __m128i lowBits = _mm_set1_epi32(lowBitsLane(c));
@@ -110,7 +110,7 @@ bool sse2FloatRange(Long c, Long first, Long last)
     __m128 f1 = _mm_cvtepi32_ps(i1);
     const __m128i intStep = _mm_set1_epi32(8);
     const __m128 floatStep = _mm_set1_ps(8.0f);
-    Long next = first;
+    Int32 next = first;
     for (; next + 7 <= last; next += 8) {
         if (sse2Block(dividend, lowBits, f0, i0, f1, i1))
             return true;
@@ -132,12 +132,12 @@ bool sse2FloatRange(Long c, Long first, Long last)
 
 // Small divisors of a large c leave quotients too large for floats; those go
 // through doubles. A bound below 2 leaves both ranges empty.
-bool sse2Kernel(Long c, Long bound)
+bool sse2Kernel(Int32 c, Int32 bound)
 {
-    const Long start = floatStart(c);
+    const Int32 start = floatStart(c);
     if (start > 2 && sse2DoubleRange(c, 2, std::min(bound, start - 1)))
         return true;
-    const Long floatFirst = std::max(start, Long{2});
+    const Int32 floatFirst = std::max(start, Int32{2});
     return floatFirst <= bound && sse2FloatRange(c, floatFirst, bound);
 }
 
@@ -147,13 +147,13 @@ bool sse2Kernel(Long c, Long bound)
 // baseline x86-64.
 #define AVX2_FMA __attribute__((target("avx2,fma")))
 
-AVX2_FMA bool avx2DoubleRange(Long c, Long first, Long last)
+AVX2_FMA bool avx2DoubleRange(Int32 c, Int32 first, Int32 last)
 {
     const __m256d dividend = _mm256_set1_pd(c);
     const __m256d lastDivisor = _mm256_set1_pd(last);
     const __m256d step = _mm256_set1_pd(4.0);
     __m256d d = _mm256_add_pd(_mm256_set1_pd(first), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
-    for (Long next = first; next <= last; next += 4) {
+    for (Int32 next = first; next <= last; next += 4) {
         const __m256d q = _mm256_div_pd(dividend, _mm256_min_pd(d, lastDivisor));
         const __m256d whole = _mm256_cmp_pd(q, _mm256_round_pd(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
         if (!_mm256_testz_pd(whole, whole))
@@ -183,7 +183,7 @@ AVX2_FMA bool avx2Block(__m256 c, __m256i lowBits, __m256 f0, __m256i i0, __m256
     return !_mm256_testz_si256(hits, hits);
 }
 
-AVX2_FMA bool avx2FloatRange(Long c, Long first, Long last)
+AVX2_FMA bool avx2FloatRange(Int32 c, Int32 first, Int32 last)
 {
     const __m256 dividend = _mm256_set1_ps(float(c));
     const __m256i lowBits = _mm256_set1_epi32(lowBitsLane(c));
@@ -194,7 +194,7 @@ AVX2_FMA bool avx2FloatRange(Long c, Long first, Long last)
     __m256 f1 = _mm256_cvtepi32_ps(i1);
     const __m256i intStep = _mm256_set1_epi32(16);
     const __m256 floatStep = _mm256_set1_ps(16.0f);
-    Long next = first;
+    Int32 next = first;
     for (; next + 15 <= last; next += 16) {
         if (avx2Block(dividend, lowBits, f0, i0, f1, i1))
             return true;
@@ -211,12 +211,12 @@ AVX2_FMA bool avx2FloatRange(Long c, Long first, Long last)
     return avx2Block(dividend, lowBits, f0, _mm256_cvttps_epi32(f0), f1, _mm256_cvttps_epi32(f1));
 }
 
-AVX2_FMA bool avx2Kernel(Long c, Long bound)
+AVX2_FMA bool avx2Kernel(Int32 c, Int32 bound)
 {
-    const Long start = floatStart(c);
+    const Int32 start = floatStart(c);
     if (start > 2 && avx2DoubleRange(c, 2, std::min(bound, start - 1)))
         return true;
-    const Long floatFirst = std::max(start, Long{2});
+    const Int32 floatFirst = std::max(start, Int32{2});
     return floatFirst <= bound && avx2FloatRange(c, floatFirst, bound);
 }
 
@@ -256,14 +256,14 @@ Kernel fastestKernel()
 #endif
 }
 
-bool firstCall(Long c, Long bound);
+bool firstCall(Int32 c, Int32 bound);
 
 // Starts at firstCall, which settles the kernel; every later call is one
 // indirect call. Constant-initialized, so callers from other static
 // initializers find it ready.
 std::atomic<Kernel> dispatched{firstCall};
 
-bool firstCall(Long c, Long bound)
+bool firstCall(Int32 c, Int32 bound)
 {
     const Kernel kernel = fastestKernel();
     dispatched.store(kernel, std::memory_order_relaxed);
@@ -290,12 +290,12 @@ bool kernelSupported(DivisionKernel kernel)
     return false;
 }
 
-bool hasDivisorUpTo(DivisionKernel kernel, Long c, Long bound)
+bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound)
 {
     return kernelFunction(kernel)(c, bound);
 }
 
-bool hasDivisorUpTo(Long c, Long bound)
+bool hasDivisorUpTo(Int32 c, Int32 bound)
 {
     // Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
     // here spares them the call and the vector set-up. The kernel still tries

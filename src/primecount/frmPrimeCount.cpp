@@ -215,7 +215,7 @@ void frmPrimeCount::ResetWindow()
     giveFocus(Text1);
 }
 
-void frmPrimeCount::AnswerEqualEndpoints(Long value)
+void frmPrimeCount::AnswerEqualEndpoints(Int32 value)
 {
     bool prime = value == 2 || value == 3;
     if (!prime)
@@ -227,25 +227,25 @@ void frmPrimeCount::AnswerEqualEndpoints(Long value)
 void frmPrimeCount::CountInterval()
 {
     Guarded([this] {
-        const Long first = TextToLong(Text1->text());
-        const Long second = TextToLong(Text2->text());
+        const Int32 first = TextToLong(Text1->text());
+        const Int32 second = TextToLong(Text2->text());
         if (first == second) {
             AnswerEqualEndpoints(first);
             return;
         }
-        const Long lower = std::min(first, second);
-        const Long upper = std::max(first, second);
+        const Int32 lower = std::min(first, second);
+        const Int32 upper = std::max(first, second);
         Text1->setText(NumberText(lower));
         Text2->setText(NumberText(upper));
         lblLEndpoint->setCaption(Text1->text());
         lblMessage->setCaption(CountingMessage);
         const quint64 resetsAtStart = ResetCount;
 
-        Long PrimeCount = 0;
-        Long PairCount = 0;
-        Long PreviousPrime = 0;
-        Long LastPairEnd = 0;
-        for (Long candidate = lower; candidate <= upper; checkedIncrement(candidate)) {
+        Int32 PrimeCount = 0;
+        Int32 PairCount = 0;
+        Int32 PreviousPrime = 0;
+        Int32 LastPairEnd = 0;
+        for (Int32 candidate = lower; candidate <= upper; checkedIncrement(candidate)) {
             if (!ui::YieldToEvents(*this))
                 return; // closed: nothing more is written to it
             // Every reset that sets StopRequested counts too, so one comparison
@@ -261,8 +261,8 @@ void frmPrimeCount::CountInterval()
 }
 
 // Inlined into the count loop: one call less per candidate is measurable.
-Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Long candidate, Long& PrimeCount, Long& PairCount, Long& PreviousPrime,
-                                   Long& LastPairEnd)
+Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount, Int32& PreviousPrime,
+                                   Int32& LastPairEnd)
 {
     Guarded([&] {
         if (candidate < 2)
@@ -271,12 +271,12 @@ Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Long candidate, Long& PrimeCo
             lblPrimeCount->setNumber(PrimeCount);
         if (hasDivisorUpTo(candidate, RootBound(candidate)))
             return;
-        PrimeCount = checkedAdd(PrimeCount, Long{1});
+        PrimeCount = checkedAdd(PrimeCount, Int32{1});
         if (PrimeCount > 1) {
-            const bool twin = PreviousPrime == checkedSubtract(candidate, Long{2});
+            const bool twin = PreviousPrime == checkedSubtract(candidate, Int32{2});
             const bool counted = optDisjoined->value() == TrueFlag ? twin && LastPairEnd != PreviousPrime : twin;
             if (counted) {
-                PairCount = checkedAdd(PairCount, Long{1});
+                PairCount = checkedAdd(PairCount, Int32{1});
                 LastPairEnd = candidate;
             }
         }

@@ -39,7 +39,7 @@ const QString NoPrimesText = [] {
     return text;
 }();
 
-constexpr Long HighestLower = 214748264;
+constexpr Int32 HighestLower = 214748264;
 constexpr quint32 ArrowColor = 0x00FFC0C0;
 constexpr quint32 Grey = 0x00808080;
 constexpr quint32 DarkBlue = 0x00800000;
@@ -160,7 +160,7 @@ void frmPrimeList::Form_Load()
     L_Limit = 1;
     Interval = 99;
     lblLowerLimit->setCaption(NumberText(L_Limit));
-    lblUpperLimit->setCaption(NumberText(Long{100}));
+    lblUpperLimit->setCaption(NumberText(Int32{100}));
     lblPlus->setCaption(QStringLiteral("+ ") + NumberText(Interval));
     lblInput->setVisible(true);
     lblInput->setCaption(LowerEndpoint);
@@ -212,7 +212,7 @@ void frmPrimeList::cmdNext_Click()
 {
     Guarded([this] {
         BrowsingPreamble();
-        L_Limit = checkedAdd(checkedAdd(L_Limit, Long{Interval}), Long{1});
+        L_Limit = checkedAdd(checkedAdd(L_Limit, Int32{Interval}), Int32{1});
         if (L_Limit > HighestLower) {
             L_Limit = HighestLower;
             giveFocus(cmdPrevious);
@@ -227,7 +227,7 @@ void frmPrimeList::cmdPrevious_Click()
 {
     Guarded([this] {
         BrowsingPreamble();
-        L_Limit = checkedSubtract(checkedSubtract(L_Limit, Long{Interval}), Long{1});
+        L_Limit = checkedSubtract(checkedSubtract(L_Limit, Int32{Interval}), Int32{1});
         if (L_Limit < 1) {
             L_Limit = 1;
             giveFocus(cmdNext);
@@ -265,7 +265,7 @@ void frmPrimeList::cmdExit_Click()
     Unload();
 }
 
-void frmPrimeList::SetInterval(Integer width)
+void frmPrimeList::SetInterval(Int16 width)
 {
     Interval = width;
     lblPlus->setCaption(QStringLiteral("+ ") + NumberText(Interval));
@@ -306,7 +306,7 @@ void frmPrimeList::txtEnter_Change()
             lblInput->setVisible(false);
         }
         L_Limit = RoundToLong(LeadingValue(txtEnter->text()));
-        const Long upper = checkedAdd(L_Limit, Long{Interval});
+        const Int32 upper = checkedAdd(L_Limit, Int32{Interval});
         lblLowerLimit->setCaption(txtEnter->text());
         lblUpperLimit->setCaption(NumberText(upper));
         if (lblLowerLimit->caption().isEmpty())
@@ -358,7 +358,7 @@ void frmPrimeList::ResetDisplay()
 {
     if (L_Limit == 0)
         L_Limit = 1;
-    const Long upper = checkedAdd(Long{Interval}, L_Limit);
+    const Int32 upper = checkedAdd(Int32{Interval}, L_Limit);
     lblLowerLimit->setCaption(NumberText(L_Limit));
     lblUpperLimit->setCaption(NumberText(upper));
     for (ui::Label* label : {lblResult, lblPair, lblCount})
@@ -368,21 +368,21 @@ void frmPrimeList::ResetDisplay()
     lblPair->setToolTip(QString());
 }
 
-void frmPrimeList::ListInterval(Long lower)
+void frmPrimeList::ListInterval(Int32 lower)
 {
     lblLowerLimit->setCaption(NumberText(lower));
-    const Long upper = checkedAdd(lower, Long{Interval});
+    const Int32 upper = checkedAdd(lower, Int32{Interval});
     lblResult->setCaption(CrLf);
     lblUpperLimit->setCaption(NumberText(upper));
 
-    Integer PrimeCount = 0;
-    Long FirstPrime = 0;
+    Int16 PrimeCount = 0;
+    Int32 FirstPrime = 0;
     QString StatsText;
     QString PairsText;
-    Integer PairCount = 0;
-    Long PreviousPrime = 0;
-    Long LastPairEnd = 0;
-    for (Long candidate = lower; candidate <= upper; checkedIncrement(candidate))
+    Int16 PairCount = 0;
+    Int32 PreviousPrime = 0;
+    Int32 LastPairEnd = 0;
+    for (Int32 candidate = lower; candidate <= upper; checkedIncrement(candidate))
         ListCandidate(candidate, PrimeCount, FirstPrime, StatsText, PairsText, PairCount, PreviousPrime, LastPairEnd);
 
     if (PrimeCount == 0) {
@@ -391,12 +391,12 @@ void frmPrimeList::ListInterval(Long lower)
     }
 }
 
-void frmPrimeList::ListCandidate(Long candidate, Integer& PrimeCount, Long& FirstPrime, QString& StatsText,
-                                 QString& PairsText, Integer& PairCount, Long& PreviousPrime, Long& LastPairEnd)
+void frmPrimeList::ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& FirstPrime, QString& StatsText,
+                                 QString& PairsText, Int16& PairCount, Int32& PreviousPrime, Int32& LastPairEnd)
 {
     if (candidate < 2)
         return;
-    const Long bound = RootBound(candidate);
+    const Int32 bound = RootBound(candidate);
     StatsText = StatisticsHead;
     if (PrimeCount == 0) {
         StatsText += NoneBracket + CountHead + NumberText(PrimeCount) + PairsHead + NumberText(PairCount);
@@ -409,17 +409,17 @@ void frmPrimeList::ListCandidate(Long candidate, Integer& PrimeCount, Long& Firs
         lblResult->setCaption(CrLf + NumberText(candidate));
     else
         lblResult->setCaption(lblResult->caption() + PrimeSeparator + NumberText(candidate));
-    PrimeCount = checkedAdd(PrimeCount, Integer{1});
+    PrimeCount = checkedAdd(PrimeCount, Int16{1});
     if (PrimeCount == 1)
         FirstPrime = candidate;
 
     if (PrimeCount > 1) {
-        const bool twin = PreviousPrime == checkedSubtract(candidate, Long{2});
+        const bool twin = PreviousPrime == checkedSubtract(candidate, Int32{2});
         const bool counted = optDisjoined->value() == TrueFlag ? twin && LastPairEnd != PreviousPrime : twin;
         if (counted) {
             PairsText += QStringLiteral("     (") + NumberText(PreviousPrime) + QStringLiteral(", ")
                 + NumberText(candidate) + u')';
-            PairCount = checkedAdd(PairCount, Integer{1});
+            PairCount = checkedAdd(PairCount, Int16{1});
             LastPairEnd = candidate;
         }
     }

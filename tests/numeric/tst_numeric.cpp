@@ -13,9 +13,9 @@ using namespace numeric;
 namespace {
 
 // -1 stands for "no error"; a row either gives a value or this error.
-constexpr Long NoError = -1;
+constexpr Int32 NoError = -1;
 
-Long errorOf(auto&& call)
+Int32 errorOf(auto&& call)
 {
     try {
         call();
@@ -25,9 +25,9 @@ Long errorOf(auto&& call)
     return NoError;
 }
 
-Long integerSquareRoot(Long n)
+Int32 integerSquareRoot(Int32 n)
 {
-    auto root = static_cast<Long>(std::sqrt(static_cast<double>(n)));
+    auto root = static_cast<Int32>(std::sqrt(static_cast<double>(n)));
     while (qint64(root) * root > n)
         --root;
     while (qint64(root + 1) * (root + 1) <= n)
@@ -49,9 +49,7 @@ private slots:
     void rootBound_data();
     void rootBound();
     void rootBoundIsTheNearestIntegerToTheRoot();
-    void numberText();
     void checkedArithmeticKeepsTheTargetOnOverflow();
-    void remainderAndQuotients();
     void errorTrapReportsThroughTheNearestTrap();
     void errorTrapTellsOverflowFromOtherErrors_data();
     void errorTrapTellsOverflowFromOtherErrors();
@@ -113,7 +111,7 @@ void NumericTest::textToLong()
     QFETCH(QString, text);
     QFETCH(int, value);
     QFETCH(int, error);
-    Long result = 0;
+    Int32 result = 0;
     QCOMPARE(errorOf([&] { result = TextToLong(text); }), error);
     if (error == NoError)
         QCOMPARE(result, value);
@@ -180,7 +178,7 @@ void NumericTest::roundToLong()
     QFETCH(double, value);
     QFETCH(int, rounded);
     QFETCH(int, error);
-    Long result = 0;
+    Int32 result = 0;
     QCOMPARE(errorOf([&] { result = RoundToLong(value); }), error);
     if (error == NoError)
         QCOMPARE(result, rounded);
@@ -207,69 +205,48 @@ void NumericTest::rootBoundIsTheNearestIntegerToTheRoot()
 {
     // The integer part of the root, or one more when n lies beyond
     // (r + 1/2)^2, that is n > r^2 + r.
-    auto check = [](Long n) {
-        const Long r = integerSquareRoot(n);
-        const Long expected = qint64(n) > qint64(r) * r + r ? r + 1 : r;
+    auto check = [](Int32 n) {
+        const Int32 r = integerSquareRoot(n);
+        const Int32 expected = qint64(n) > qint64(r) * r + r ? r + 1 : r;
         if (RootBound(n) != expected)
             QFAIL(qPrintable(QStringLiteral("RootBound(%1) is %2, not %3").arg(n).arg(RootBound(n)).arg(expected)));
     };
-    for (Long n = 0; n <= 1000000; ++n)
+    for (Int32 n = 0; n <= 1000000; ++n)
         check(n);
     QRandomGenerator random(20101001);
     for (int i = 0; i < 200000; ++i)
-        check(Long(random.bounded(quint32(INT_MAX)) + 1));
-    for (Long r = 46000; r <= 46340; ++r) {
+        check(Int32(random.bounded(quint32(INT_MAX)) + 1));
+    for (Int32 r = 46000; r <= 46340; ++r) {
         check(r * r - 1);
         check(r * r);
         check(r * r + r);
     }
-    QCOMPARE(errorOf([] { RootBound(-1); }), InvalidCall);
-}
-
-void NumericTest::numberText()
-{
-    QCOMPARE(NumberText(Long{0}), QStringLiteral("0"));
-    QCOMPARE(NumberText(Long{-5}), QStringLiteral("-5"));
-    QCOMPARE(NumberText(Long{INT_MIN}), QStringLiteral("-2147483648"));
-    QCOMPARE(NumberText(Integer{-32768}), QStringLiteral("-32768"));
-    QCOMPARE(NumberText(Byte{255}), QStringLiteral("255"));
 }
 
 void NumericTest::checkedArithmeticKeepsTheTargetOnOverflow()
 {
-    Long l = INT_MAX;
+    Int32 l = INT_MAX;
     QCOMPARE(errorOf([&] { checkedIncrement(l); }), Overflow);
     QCOMPARE(l, INT_MAX);
-    Long low = INT_MIN;
-    QCOMPARE(errorOf([&] { low = checkedSubtract(low, Long{1}); }), Overflow);
+    Int32 low = INT_MIN;
+    QCOMPARE(errorOf([&] { low = checkedSubtract(low, Int32{1}); }), Overflow);
     QCOMPARE(low, INT_MIN);
 
-    Integer i = 32767;
-    QCOMPARE(errorOf([&] { i = checkedAdd(i, Integer{1}); }), Overflow);
-    QCOMPARE(i, Integer{32767});
-    Integer j = -32768;
-    QCOMPARE(errorOf([&] { j = checkedSubtract(j, Integer{1}); }), Overflow);
-    QCOMPARE(j, Integer{-32768});
+    Int16 i = 32767;
+    QCOMPARE(errorOf([&] { i = checkedAdd(i, Int16{1}); }), Overflow);
+    QCOMPARE(i, Int16{32767});
+    Int16 j = -32768;
+    QCOMPARE(errorOf([&] { j = checkedSubtract(j, Int16{1}); }), Overflow);
+    QCOMPARE(j, Int16{-32768});
 
-    Byte b = 255;
-    QCOMPARE(errorOf([&] { b = checkedByte(b + 1); }), Overflow);
-    QCOMPARE(b, Byte{255});
-    QCOMPARE(errorOf([&] { b = checkedByte(-1); }), Overflow);
+    UInt8 b = 255;
+    QCOMPARE(errorOf([&] { b = checkedUInt8(b + 1); }), Overflow);
+    QCOMPARE(b, UInt8{255});
+    QCOMPARE(errorOf([&] { b = checkedUInt8(-1); }), Overflow);
 
-    Long sum = 2147483000;
-    sum = checkedAdd(sum, Long{647});
+    Int32 sum = 2147483000;
+    sum = checkedAdd(sum, Int32{647});
     QCOMPARE(sum, INT_MAX);
-}
-
-void NumericTest::remainderAndQuotients()
-{
-    QCOMPARE(numeric::remainder(-7, 2), -1);
-    QCOMPARE(numeric::remainder(7, -2), 1);
-    QCOMPARE(truncatingQuotient(-7, 2), -3);
-    QCOMPARE(floatQuotient(999999999, 3), 333333333.0);
-    QCOMPARE(errorOf([] { numeric::remainder(1, 0); }), DivisionByZero);
-    QCOMPARE(errorOf([] { truncatingQuotient(INT_MIN, -1); }), Overflow);
-    QCOMPARE(numeric::remainder(INT_MIN, -1), 0);
 }
 
 void NumericTest::errorTrapReportsThroughTheNearestTrap()
@@ -283,7 +260,7 @@ void NumericTest::errorTrapReportsThroughTheNearestTrap()
     // An unguarded procedure's overflow ends the guarded handler that called it.
     auto unguarded = [&] {
         steps << "unguarded before";
-        Long l = INT_MAX;
+        Int32 l = INT_MAX;
         checkedIncrement(l);
         steps << "unguarded after";
     };

@@ -14,7 +14,7 @@ namespace {
 // The dispatched entry point gets rows of its own, next to the kernels.
 constexpr int Dispatched = -1;
 
-bool hasDivisor(int path, Long c, Long bound)
+bool hasDivisor(int path, Int32 c, Int32 bound)
 {
     return path == Dispatched ? hasDivisorUpTo(c, bound) : hasDivisorUpTo(DivisionKernel(path), c, bound);
 }
@@ -45,14 +45,14 @@ void addPathRows(int plainSize, int vectorSize)
 
 // The reference answers come from smallest prime factors, found by a sieve
 // and by division by primes only: nothing the kernels share.
-constexpr Long SieveLimit = 1000000;
-constexpr Long LargestRootBound = 46341; // RootBound(INT_MAX)
+constexpr Int32 SieveLimit = 1000000;
+constexpr Int32 LargestRootBound = 46341; // RootBound(INT_MAX)
 
 class Reference {
 public:
     Reference() : m_smallestFactor(SieveLimit + 1, 0)
     {
-        for (Long n = 2; n <= SieveLimit; ++n) {
+        for (Int32 n = 2; n <= SieveLimit; ++n) {
             if (m_smallestFactor[n] != 0)
                 continue;
             if (n <= LargestRootBound)
@@ -65,11 +65,11 @@ public:
         }
     }
 
-    Long smallestPrimeFactor(Long n) const
+    Int32 smallestPrimeFactor(Int32 n) const
     {
         if (n <= SieveLimit)
             return m_smallestFactor[n];
-        for (const Long p : m_primes) {
+        for (const Int32 p : m_primes) {
             if (qint64(p) * p > n)
                 break;
             if (n % p == 0)
@@ -78,19 +78,19 @@ public:
         return n;
     }
 
-    bool isPrime(Long n) const { return n >= 2 && smallestPrimeFactor(n) == n; }
+    bool isPrime(Int32 n) const { return n >= 2 && smallestPrimeFactor(n) == n; }
 
     // Whether some d in 2..bound divides n.
-    bool hasDivisor(Long n, Long bound) const { return smallestPrimeFactor(n) <= bound; }
+    bool hasDivisor(Int32 n, Int32 bound) const { return smallestPrimeFactor(n) <= bound; }
 
-    Long largestPrimeAtMost(Long n) const
+    Int32 largestPrimeAtMost(Int32 n) const
     {
         while (!isPrime(n))
             --n;
         return n;
     }
 
-    Long nextPrime(Long n) const
+    Int32 nextPrime(Int32 n) const
     {
         do
             ++n;
@@ -98,11 +98,11 @@ public:
         return n;
     }
 
-    const std::vector<Long>& primesUpToLargestRootBound() const { return m_primes; }
+    const std::vector<Int32>& primesUpToLargestRootBound() const { return m_primes; }
 
 private:
-    std::vector<Long> m_smallestFactor;
-    std::vector<Long> m_primes;
+    std::vector<Int32> m_smallestFactor;
+    std::vector<Int32> m_primes;
 };
 
 const Reference& reference()
@@ -112,12 +112,12 @@ const Reference& reference()
 }
 
 struct Case {
-    Long c;
-    Long bound;
+    Int32 c;
+    Int32 bound;
     bool hasDivisor;
 };
 
-Case referenceCase(Long c, Long bound)
+Case referenceCase(Int32 c, Int32 bound)
 {
     return {c, bound, reference().hasDivisor(c, bound)};
 }
@@ -140,7 +140,7 @@ public:
         ++m_count;
     }
 
-    void check(Long c, Long bound) { check(referenceCase(c, bound)); }
+    void check(Int32 c, Int32 bound) { check(referenceCase(c, bound)); }
 
     bool none() const { return m_count == 0; }
     QString summary() const { return QStringLiteral("%1 disagreements, e.g. %2").arg(m_count).arg(m_examples.join("; ")); }
@@ -159,10 +159,10 @@ const std::vector<Case>& randomCases()
         std::vector<Case> result;
         QRandomGenerator random(20240611);
         for (int i = 0; i < 300000; ++i) {
-            const Long c = Long(random.bounded(qint64(2), qint64(INT_MAX) + 1));
-            const Long root = RootBound(c);
+            const Int32 c = Int32(random.bounded(qint64(2), qint64(INT_MAX) + 1));
+            const Int32 root = RootBound(c);
             result.push_back(referenceCase(c, root));
-            result.push_back(referenceCase(c, Long(random.bounded(root + 1))));
+            result.push_back(referenceCase(c, Int32(random.bounded(root + 1))));
         }
         return result;
     }();
@@ -174,8 +174,8 @@ const std::vector<Case>& randomCases()
 // prime either side of 2^20, where the vector kernels turn from doubles to
 // floats (c / d < 2^20 from d = (c >> 20) + 1 on).
 struct FactorAndProduct {
-    Long p;
-    Long c;
+    Int32 p;
+    Int32 c;
 };
 
 const std::vector<FactorAndProduct>& productsWithLargeCofactors()
@@ -183,20 +183,20 @@ const std::vector<FactorAndProduct>& productsWithLargeCofactors()
     static const std::vector<FactorAndProduct> products = [] {
         const Reference& ref = reference();
         std::vector<FactorAndProduct> result;
-        for (const Long limit : {214749263, INT_MAX}) {
-            for (const Long p : ref.primesUpToLargestRootBound()) {
+        for (const Int32 limit : {214749263, INT_MAX}) {
+            for (const Int32 p : ref.primesUpToLargestRootBound()) {
                 if (qint64(p) * p > limit)
                     break;
                 result.push_back({p, p * ref.largestPrimeAtMost(limit / p)});
             }
         }
-        const Long below = ref.largestPrimeAtMost(1 << 20);
-        const Long cofactors[] = {ref.largestPrimeAtMost(below - 1), below, ref.nextPrime(1 << 20),
+        const Int32 below = ref.largestPrimeAtMost(1 << 20);
+        const Int32 cofactors[] = {ref.largestPrimeAtMost(below - 1), below, ref.nextPrime(1 << 20),
                                   ref.nextPrime(ref.nextPrime(1 << 20))};
-        for (const Long p : ref.primesUpToLargestRootBound()) {
+        for (const Int32 p : ref.primesUpToLargestRootBound()) {
             if (qint64(p) * cofactors[3] > INT_MAX)
                 break;
-            for (const Long q : cofactors)
+            for (const Int32 q : cofactors)
                 result.push_back({p, p * q});
         }
         return result;
@@ -207,25 +207,25 @@ const std::vector<FactorAndProduct>& productsWithLargeCofactors()
 // Candidates up to the limit whose smallest prime factor p lies just below its
 // root: squares, products of neighbouring primes, and p times the largest prime
 // that keeps the product within the limit.
-std::vector<Long> productsNearTheRoot(Long limit)
+std::vector<Int32> productsNearTheRoot(Int32 limit)
 {
     const Reference& ref = reference();
-    std::vector<Long> products;
-    for (Long p = ref.nextPrime(std::max(1, RootBound(limit) - 60)); qint64(p) * p <= limit; p = ref.nextPrime(p)) {
+    std::vector<Int32> products;
+    for (Int32 p = ref.nextPrime(std::max(1, RootBound(limit) - 60)); qint64(p) * p <= limit; p = ref.nextPrime(p)) {
         products.push_back(p * p);
         if (const qint64 product = qint64(p) * ref.nextPrime(p); product <= limit)
-            products.push_back(Long(product));
+            products.push_back(Int32(product));
         products.push_back(p * ref.largestPrimeAtMost(limit / p));
     }
     return products;
 }
 
-std::vector<Long> candidatesForBoundRuns()
+std::vector<Int32> candidatesForBoundRuns()
 {
-    std::vector<Long> candidates;
-    for (Long c = 2; c <= 3000; ++c)
+    std::vector<Int32> candidates;
+    for (Int32 c = 2; c <= 3000; ++c)
         candidates.push_back(c);
-    for (const Long c : {999983, 1000001, 9999991, 214748293, 214749239, 214749263, 1073741824, 2147117569,
+    for (const Int32 c : {999983, 1000001, 9999991, 214748293, 214749239, 214749263, 1073741824, 2147117569,
                          2147395600, 2147483646, INT_MAX})
         candidates.push_back(c);
     return candidates;
@@ -266,7 +266,7 @@ void TrialDivisionTest::everyCandidateUpToAMillion()
 {
     FETCH_SUPPORTED_PATH();
     Disagreements disagreements(path);
-    for (Long c = 2; c <= size; ++c)
+    for (Int32 c = 2; c <= size; ++c)
         disagreements.check(c, RootBound(c));
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
 }
@@ -297,16 +297,16 @@ void TrialDivisionTest::productsOfPrimesNearTheRootBound()
     Disagreements disagreements(path);
     // The last candidates with root bounds 40, 100 and 1000, the largest
     // endpoint of a count and INT_MAX.
-    for (const Long limit : {1640, 10100, 1001000, 214749263, INT_MAX}) {
-        for (const Long c : productsNearTheRoot(limit)) {
-            const Long p = reference().smallestPrimeFactor(c);
+    for (const Int32 limit : {1640, 10100, 1001000, 214749263, INT_MAX}) {
+        for (const Int32 c : productsNearTheRoot(limit)) {
+            const Int32 p = reference().smallestPrimeFactor(c);
             disagreements.check(c, p - 1);
             disagreements.check(c, p);
             disagreements.check(c, RootBound(c));
         }
     }
     // The largest primes the count and the type reach.
-    for (const Long prime : {214749239, INT_MAX})
+    for (const Int32 prime : {214749239, INT_MAX})
         disagreements.check(prime, RootBound(prime));
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
 }
@@ -340,11 +340,11 @@ void TrialDivisionTest::boundsBelowTheRootBound()
     // Callers may pass any bound up to the root bound; below 2 none is tried.
     FETCH_SUPPORTED_PATH();
     Disagreements disagreements(path);
-    for (const Long c : candidatesForBoundRuns()) {
-        const Long root = RootBound(c);
-        for (Long bound = -1; bound <= std::min(root, 40); ++bound)
+    for (const Int32 c : candidatesForBoundRuns()) {
+        const Int32 root = RootBound(c);
+        for (Int32 bound = -1; bound <= std::min(root, 40); ++bound)
             disagreements.check(c, bound);
-        for (Long bound = std::max(41, root - 40); bound <= root; ++bound)
+        for (Int32 bound = std::max(41, root - 40); bound <= root; ++bound)
             disagreements.check(c, bound);
     }
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
@@ -367,8 +367,8 @@ void TrialDivisionTest::knownPrimeCounts()
     QFETCH(int, count);
     QFETCH(int, last);
     int primes = 0;
-    Long lastPrime = 0;
-    for (Long c = lower; c <= upper; ++c) {
+    Int32 lastPrime = 0;
+    for (Int32 c = lower; c <= upper; ++c) {
         if (isPrimeByTrialDivision(c)) {
             ++primes;
             lastPrime = c;

@@ -9,10 +9,10 @@ namespace numeric {
 
 // Whether some d in 2..bound divides c. For c >= 2 and bound <= RootBound(c);
 // a bound below 2 tries no divisor.
-bool hasDivisorUpTo(Long c, Long bound);
+bool hasDivisorUpTo(Int32 c, Int32 bound);
 
 // c >= 2 is prime when no integer from 2 to RootBound(c) divides it.
-inline bool isPrimeByTrialDivision(Long c)
+inline bool isPrimeByTrialDivision(Int32 c)
 {
     return !hasDivisorUpTo(c, RootBound(c));
 }
@@ -26,6 +26,6 @@ enum class DivisionKernel { Plain, Sse2, Avx2 };
 bool kernelSupported(DivisionKernel kernel);
 
 // hasDivisorUpTo through one kernel; an unsupported one runs Plain instead.
-bool hasDivisorUpTo(DivisionKernel kernel, Long c, Long bound);
+bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound);
 
 } // namespace numeric

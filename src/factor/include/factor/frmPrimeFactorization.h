@@ -31,9 +31,9 @@ protected:
     void Form_Load() override;
 
 private:
-    using Long = numeric::Long;
-    using Integer = numeric::Integer;
-    using Byte = numeric::Byte;
+    using Int32 = numeric::Int32;
+    using Int16 = numeric::Int16;
+    using UInt8 = numeric::UInt8;
 
     void Text1_KeyPress(qint16& keyAscii);
     void Text1_Click();
@@ -42,13 +42,13 @@ private:
     void cmdExit_Click();
 
     void Factorize();
-    void DivideOut(Long& Number, Long Candidate, Integer& TermCount, Byte& ExponentSum);
+    void DivideOut(Int32& Number, Int32 Candidate, Int16& TermCount, UInt8& ExponentSum);
     // False when the window was closed during its yields.
-    bool AppendCofactor(Long& Number);
+    bool AppendCofactor(Int32& Number);
     void ClearFactorization();
 
     // Text1's back colour: the design's, and the one of a run and its result.
     void setEntryColor(quint32 color);
 
-    Byte MaxDigits = 0;
+    UInt8 MaxDigits = 0;
 };

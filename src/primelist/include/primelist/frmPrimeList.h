@@ -42,15 +42,15 @@ public:
     ui::Label* lblCount;
     ui::Label* lblUpperLimit;
 
-    numeric::Long L_Limit = 0;
-    numeric::Integer Interval = 0;
+    numeric::Int32 L_Limit = 0;
+    numeric::Int16 Interval = 0;
 
 protected:
     void Form_Load() override;
 
 private:
-    using Long = numeric::Long;
-    using Integer = numeric::Integer;
+    using Int32 = numeric::Int32;
+    using Int16 = numeric::Int16;
 
     void cmdList_Click();
     void cmdNext_Click();
@@ -68,14 +68,14 @@ private:
     void lblPair_MouseMove();
     void lblCount_MouseMove();
 
-    void ListInterval(Long lower);
-    void ListCandidate(Long candidate, Integer& PrimeCount, Long& FirstPrime, QString& StatsText,
-                       QString& PairsText, Integer& PairCount, Long& PreviousPrime, Long& LastPairEnd);
+    void ListInterval(Int32 lower);
+    void ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& FirstPrime, QString& StatsText,
+                       QString& PairsText, Int16& PairCount, Int32& PreviousPrime, Int32& LastPairEnd);
     void ClearForEntry();
     void ResetDisplay();
 
     void BrowsingPreamble();
-    void SetInterval(Integer width);
+    void SetInterval(Int16 width);
     // L_Limit from the lower endpoint label, 1 in place of 0.
     void LimitFromLabel();
     void ShowArrow(const QString& text);
@@ -84,5 +84,5 @@ private:
     template <class Body>
     void Guarded(Body&& body);
 
-    Integer ClearMode = numeric::FalseFlag;
+    Int16 ClearMode = numeric::FalseFlag;
 };

@@ -39,7 +39,7 @@ public:
     ui::Label* Label2;
     ui::Label* Label1;
 
-    numeric::Integer StopRequested = numeric::FalseFlag;
+    numeric::Int16 StopRequested = numeric::FalseFlag;
     // Counts every reset. A count compares it after each yield instead of
     // reading StopRequested: a reset and a new count run within one yield
     // clear the flag again, and the count they interrupted must still stop.
@@ -49,7 +49,7 @@ protected:
     void Form_Load() override;
 
 private:
-    using Long = numeric::Long;
+    using Int32 = numeric::Int32;
 
     void cmdPerform_Click();
     void cmdClear_Click();
@@ -62,10 +62,10 @@ private:
     void Text2_KeyPress(qint16& keyAscii);
 
     void CountInterval();
-    void CountCandidate(Long candidate, Long& PrimeCount, Long& PairCount, Long& PreviousPrime, Long& LastPairEnd);
+    void CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount, Int32& PreviousPrime, Int32& LastPairEnd);
     void ResetWindow();
 
-    void AnswerEqualEndpoints(Long value);
+    void AnswerEqualEndpoints(Int32 value);
     void Clamp(ui::TextBox* entry);
     void FilterKey(qint16& keyAscii);
     template <class Body>

@@ -13,36 +13,34 @@
 
 namespace numeric {
 
-using Long = std::int32_t;    // entered numbers, endpoints, candidates, counts of a count
-using Integer = std::int16_t; // items found in one run, widths, modes and flags
-using Byte = std::uint8_t;    // exponents and their sums, digit counts
+using Int32 = std::int32_t; // entered numbers, endpoints, candidates, counts of a count
+using Int16 = std::int16_t; // items found in one run, widths, modes and flags
+using UInt8 = std::uint8_t; // exponents and their sums, digit counts
 
 // Flags are 16-bit integers; an option button's value uses the same encoding.
-constexpr Integer TrueFlag = -1;
-constexpr Integer FalseFlag = 0;
+constexpr Int16 TrueFlag = -1;
+constexpr Int16 FalseFlag = 0;
 
 // Error numbers. The windows tell only Overflow apart from the rest.
-constexpr Long InvalidCall = 5;
-constexpr Long Overflow = 6;
-constexpr Long DivisionByZero = 11;
-constexpr Long TypeMismatch = 13;
+constexpr Int32 Overflow = 6;
+constexpr Int32 TypeMismatch = 13;
 
 class RuntimeError : public std::exception {
 public:
-    explicit RuntimeError(Long number) noexcept : m_number(number) {}
-    Long number() const noexcept { return m_number; }
+    explicit RuntimeError(Int32 number) noexcept : m_number(number) {}
+    Int32 number() const noexcept { return m_number; }
     const char* what() const noexcept override;
 
 private:
-    Long m_number;
+    Int32 m_number;
 };
 
-// Checked arithmetic on Long and Integer. The result is returned, so an
+// Checked arithmetic on Int32 and Int16. The result is returned, so an
 // assignment `x = checkedAdd(x, y)` leaves x as it was when the call throws.
 template <class T>
 T checkedAdd(T a, T b)
 {
-    static_assert(std::is_same_v<T, Long> || std::is_same_v<T, Integer>);
+    static_assert(std::is_same_v<T, Int32> || std::is_same_v<T, Int16>);
     T result;
     if (__builtin_add_overflow(a, b, &result))
         throw RuntimeError(Overflow);
@@ -52,7 +50,7 @@ T checkedAdd(T a, T b)
 template <class T>
 T checkedSubtract(T a, T b)
 {
-    static_assert(std::is_same_v<T, Long> || std::is_same_v<T, Integer>);
+    static_assert(std::is_same_v<T, Int32> || std::is_same_v<T, Int16>);
     T result;
     if (__builtin_sub_overflow(a, b, &result))
         throw RuntimeError(Overflow);
@@ -65,19 +63,28 @@ void checkedIncrement(T& value)
     value = checkedAdd(value, T{1});
 }
 
-// The only way to store into a Byte: the value must lie in 0..255.
-inline Byte checkedByte(int value)
+// The only way to store into a UInt8: the value must lie in 0..255.
+inline UInt8 checkedUInt8(int value)
 {
     if (value < 0 || value > 255)
         throw RuntimeError(Overflow);
-    return static_cast<Byte>(value);
+    return static_cast<UInt8>(value);
 }
 
-// Integer remainder (sign of the dividend) and truncating quotient.
-Long remainder(Long dividend, Long divisor);
-Long truncatingQuotient(Long dividend, Long divisor);
+// Integer remainder (sign of the dividend) and truncating quotient. Every
+// divisor is a trial divisor or a factor, so a divisor below 1 is a bug.
+inline Int32 remainder(Int32 dividend, Int32 divisor)
+{
+    Q_ASSERT(divisor > 0);
+    return dividend % divisor;
+}
+inline Int32 truncatingQuotient(Int32 dividend, Int32 divisor)
+{
+    Q_ASSERT(divisor > 0);
+    return dividend / divisor;
+}
 // Both operands as doubles; exact whenever the divisor divides the dividend.
-inline double floatQuotient(Long dividend, Long divisor)
+inline double floatQuotient(Int32 dividend, Int32 divisor)
 {
     return static_cast<double>(dividend) / static_cast<double>(divisor);
 }
@@ -87,18 +94,18 @@ inline double floatQuotient(Long dividend, Long divisor)
 // optional exponent ("12", "0012", " -7 ", "2.5", "1e3"); a fraction is
 // rounded halves-to-even. Anything else raises TypeMismatch, a value
 // outside 32 bits Overflow.
-Long TextToLong(const QString& text);
+Int32 TextToLong(const QString& text);
 
 // The value of the numeral the text begins with (same notation as
 // TextToLong, leading blanks skipped), 0 when it begins with none.
 // Never fails; a huge exponent gives an infinity.
 double LeadingValue(const QString& text);
 
-[[noreturn]] void raise(Long number);
+[[noreturn]] void raise(Int32 number);
 
 // Nearest integer, halves to even; Overflow outside 32 bits or for NaN.
 // Inline: every candidate of a count needs one.
-inline Long RoundToLong(double value)
+inline Int32 RoundToLong(double value)
 {
     // Adding and taking away 1.5 * 2^52 rounds to an integer, halves to even
     // in the default rounding mode, for every |value| below 2^51.
@@ -108,20 +115,19 @@ inline Long RoundToLong(double value)
     const double rounded = (value + Shift) - Shift;
     if (rounded < -2147483648.0 || rounded > 2147483647.0)
         raise(Overflow);
-    return static_cast<Long>(rounded);
+    return static_cast<Int32>(rounded);
 }
 
 // RoundToLong of the square root: the last divisor trial division needs.
-// Defined for n >= 0; a negative n raises InvalidCall.
-inline Long RootBound(Long n)
+// Only candidates and entered numbers above 1 come here.
+inline Int32 RootBound(Int32 n)
 {
-    if (n < 0)
-        raise(InvalidCall);
+    Q_ASSERT(n >= 0);
     return RoundToLong(std::sqrt(static_cast<double>(n)));
 }
 
-inline QString NumberText(Long value) { return QString::number(value); }
-inline QString NumberText(Integer value) { return QString::number(value); }
-inline QString NumberText(Byte value) { return QString::number(value); }
+inline QString NumberText(Int32 value) { return QString::number(value); }
+inline QString NumberText(Int16 value) { return QString::number(value); }
+inline QString NumberText(UInt8 value) { return QString::number(value); }
 
 } // namespace numeric
