@@ -157,7 +157,7 @@ void closeWindow(int which)
     default: form = open(mainWindow->about); break;
     }
     if (form)
-        form->frame()->close();
+        form->outerWindow()->close();
 }
 
 } // namespace

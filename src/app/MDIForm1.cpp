@@ -1,6 +1,7 @@
 #include "app/MDIForm1.h"
 
 #include "ui/Design.h"
+#include "ui/Form.h"
 #include "ui/Icon.h"
 #include "ui/Services.h"
 

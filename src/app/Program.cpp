@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/MDIForm1.h"
+#include "ui/Accessible.h"
 #include "ui/Design.h"
 #include "ui/Form.h"
 
@@ -12,6 +13,7 @@ void prepareApplication()
     QApplication::setApplicationVersion(QStringLiteral("1.1.5"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorin-prime"));
     ui::installLook();
+    ui::installAccessibility();
 }
 
 int runQuorinPrime()
@@ -27,9 +29,10 @@ int runQuorinPrime()
     return 0;
 }
 
-int& OffscreenApplication::offscreenArgc()
+int& OffscreenApplication::chooseOffscreenPlatform()
 {
-    // Set before the application exists, since the platform is chosen then.
+    // Chooses the offscreen platform in the environment, unless one is set:
+    // before the application exists, since the platform is chosen then.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
@@ -38,7 +41,7 @@ int& OffscreenApplication::offscreenArgc()
 
 OffscreenApplication::OffscreenApplication(char* programName)
     : m_argv{programName, nullptr}
-    , m_application(offscreenArgc(), m_argv)
+    , m_application(chooseOffscreenPlatform(), m_argv)
 {
     prepareApplication();
 }

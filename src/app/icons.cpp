@@ -1,8 +1,10 @@
 // Writes the program icon as PNG files for installing: quorin-icons FOLDER
-// gives FOLDER/SIZE/quorin-prime.png for every size of the icon theme.
+// SIZE... gives FOLDER/SIZE/quorin-prime.png for each size; the build names
+// the icon theme's sizes.
 
 #include "ui/Icon.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QImage>
 
@@ -10,12 +12,18 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: quorin-icons FOLDER\n", stderr);
+    if (argc < 3) {
+        std::fputs("usage: quorin-icons FOLDER SIZE...\n", stderr);
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    for (int size : {16, 24, 32, 48, 64, 128}) {
+    for (int i = 2; i < argc; ++i) {
+        bool isNumber = false;
+        const int size = QByteArray(argv[i]).toInt(&isNumber);
+        if (!isNumber || size < 1 || size > 1024) {
+            std::fprintf(stderr, "not an icon size: %s\n", argv[i]);
+            return 2;
+        }
         const QString sizeFolder = folder.filePath(QString::number(size));
         if (!QDir().mkpath(sizeFolder) || !ui::programImage(size).save(sizeFolder + QStringLiteral("/quorin-prime.png"))) {
             std::fprintf(stderr, "cannot write the %d px icon into %s\n", size, qPrintable(sizeFolder));

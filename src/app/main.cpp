@@ -3,8 +3,8 @@
 
 #include "app/Program.h"
 
+#include "ui/Form.h"
 #include "ui/PlatformStart.h"
-#include "ui/Services.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -44,33 +44,33 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
 
         frmPrimeFactorization* factorization = main.factorization;
-        factorization->frame()->move(20, 20);
+        factorization->outerWindow()->move(20, 20);
         factorization->Text1->setText(QStringLiteral("223092870"));
         factorization->cmdPerform->click();
-        ok &= save(factorization->frame(), folder, "factorization.png");
+        ok &= save(factorization->outerWindow(), folder, "factorization.png");
 
         // The fullest listings: 1 to 1000, and a 1000-wide interval at the top.
         main.Toolbar1_ButtonClick(2);
         frmPrimeList* list = main.primeList;
-        list->frame()->move(60, 60);
+        list->outerWindow()->move(60, 60);
         list->Option3->click();
         list->cmdList->click();
-        ok &= save(list->frame(), folder, "primelist-1-1000.png");
+        ok &= save(list->outerWindow(), folder, "primelist-1-1000.png");
         list->cmdClear->click();
         list->txtEnter->setText(QStringLiteral("214748264"));
         list->cmdClear->click();
-        ok &= save(list->frame(), folder, "primelist-top.png");
+        ok &= save(list->outerWindow(), folder, "primelist-top.png");
         list->Option1->click();
         list->cmdList->click();
-        ok &= save(list->frame(), folder, "primelist.png");
+        ok &= save(list->outerWindow(), folder, "primelist.png");
 
         main.Toolbar1_ButtonClick(3);
         frmPrimeCount* count = main.primeCount;
-        count->frame()->move(500, 230);
+        count->outerWindow()->move(500, 230);
         count->Text1->setText(QStringLiteral("1"));
         count->Text2->setText(QStringLiteral("1000"));
         count->cmdPerform->click();
-        ok &= save(count->frame(), folder, "primecount.png");
+        ok &= save(count->outerWindow(), folder, "primecount.png");
 
         ok &= save(&main, folder, "main-window.png");
 

@@ -2,6 +2,7 @@
 
 #include "numeric/ErrorTrap.h"
 #include "numeric/TrialDivision.h"
+#include "numeric/TwinPairs.h"
 
 using namespace numeric;
 
@@ -101,21 +102,12 @@ frmPrimeCount::frmPrimeCount()
     onKeyPress(Text2, &frmPrimeCount::Text2_KeyPress);
 }
 
-template <class Body>
-void frmPrimeCount::Guarded(Body&& body)
-{
-    ErrorTrap(std::forward<Body>(body), CountMessages, [this](const QString& message) {
-        if (isLoaded())
-            lblMessage->setCaption(message);
-    });
-}
-
 void frmPrimeCount::Form_Load()
 {
     StopRequested = FalseFlag;
 }
 
-void frmPrimeCount::FilterKey(qint16& keyAscii)
+void frmPrimeCount::filterKey(qint16& keyAscii)
 {
     if (!ui::isDigitCode(keyAscii) && keyAscii != ui::KeyBackspace)
         keyAscii = 0;
@@ -123,15 +115,15 @@ void frmPrimeCount::FilterKey(qint16& keyAscii)
 
 void frmPrimeCount::Text1_KeyPress(qint16& keyAscii)
 {
-    FilterKey(keyAscii);
+    filterKey(keyAscii);
 }
 
 void frmPrimeCount::Text2_KeyPress(qint16& keyAscii)
 {
-    FilterKey(keyAscii);
+    filterKey(keyAscii);
 }
 
-void frmPrimeCount::Clamp(ui::TextBox* entry)
+void frmPrimeCount::clampEntry(ui::TextBox* entry)
 {
     if (LeadingValue(entry->text()) > HighestValue)
         entry->setText(HighestEndpoint);
@@ -139,17 +131,17 @@ void frmPrimeCount::Clamp(ui::TextBox* entry)
 
 void frmPrimeCount::Text1_Change()
 {
-    Clamp(Text1);
+    clampEntry(Text1);
 }
 
 void frmPrimeCount::Text2_Change()
 {
-    Clamp(Text2);
+    clampEntry(Text2);
 }
 
 void frmPrimeCount::cmdPerform_Click()
 {
-    Guarded([this] {
+    guarded(*this, lblMessage, CountMessages, [this] {
         if (Text1->text().isEmpty() || LeadingValue(Text1->text()) == 0) {
             Text1->setText(QString());
             Text2->setText(QString());
@@ -215,7 +207,7 @@ void frmPrimeCount::ResetWindow()
     giveFocus(Text1);
 }
 
-void frmPrimeCount::AnswerEqualEndpoints(Int32 value)
+void frmPrimeCount::answerEqualEndpoints(Int32 value)
 {
     bool prime = value == 2 || value == 3;
     if (!prime)
@@ -226,11 +218,11 @@ void frmPrimeCount::AnswerEqualEndpoints(Int32 value)
 
 void frmPrimeCount::CountInterval()
 {
-    Guarded([this] {
+    guarded(*this, lblMessage, CountMessages, [this] {
         const Int32 first = TextToLong(Text1->text());
         const Int32 second = TextToLong(Text2->text());
         if (first == second) {
-            AnswerEqualEndpoints(first);
+            answerEqualEndpoints(first);
             return;
         }
         const Int32 lower = std::min(first, second);
@@ -264,7 +256,7 @@ void frmPrimeCount::CountInterval()
 Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount, Int32& PreviousPrime,
                                    Int32& LastPairEnd)
 {
-    Guarded([&] {
+    guarded(*this, lblMessage, CountMessages, [&] {
         if (candidate < 2)
             return;
         if (PrimeCount == 0)
@@ -273,9 +265,7 @@ Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& Prime
             return;
         PrimeCount = checkedAdd(PrimeCount, Int32{1});
         if (PrimeCount > 1) {
-            const bool twin = PreviousPrime == checkedSubtract(candidate, Int32{2});
-            const bool counted = optDisjoined->value() == TrueFlag ? twin && LastPairEnd != PreviousPrime : twin;
-            if (counted) {
+            if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->value() == TrueFlag)) {
                 PairCount = checkedAdd(PairCount, Int32{1});
                 LastPairEnd = candidate;
             }

@@ -2,6 +2,7 @@
 
 #include "numeric/ErrorTrap.h"
 #include "numeric/TrialDivision.h"
+#include "numeric/TwinPairs.h"
 
 using namespace numeric;
 
@@ -28,16 +29,9 @@ const TrapMessages ListMessages{
     QStringLiteral("Error."),
 };
 
-// Eight line breaks, then 82 blanks before the text, built as it always was.
-const QString NoPrimesText = [] {
-    QString text;
-    for (int i = 0; i < 8; ++i)
-        text += CrLf;
-    text += QString(35, u' ');
-    text += QString(34, u' ');
-    text += QStringLiteral("             No Primes.");
-    return text;
-}();
+// Eight line breaks move the text to the middle of the result label, and
+// 82 blanks centre it there.
+const QString NoPrimesText = CrLf.repeated(8) + QString(82, u' ') + QStringLiteral("No Primes.");
 
 constexpr Int32 HighestLower = 214748264;
 constexpr quint32 ArrowColor = 0x00FFC0C0;
@@ -148,12 +142,6 @@ frmPrimeList::frmPrimeList()
     on(lblCount, &ui::Label::mouseMoved, &frmPrimeList::lblCount_MouseMove);
 }
 
-template <class Body>
-void frmPrimeList::Guarded(Body&& body)
-{
-    ErrorTrap(std::forward<Body>(body), ListMessages, [this](const QString& message) { lblResult->setCaption(message); });
-}
-
 void frmPrimeList::Form_Load()
 {
     txtEnter->setVisible(false);
@@ -175,7 +163,7 @@ void frmPrimeList::Form_Load()
 }
 
 // The browsing state: entry hidden, input label back, no hint.
-void frmPrimeList::BrowsingPreamble()
+void frmPrimeList::browsingPreamble()
 {
     txtEnter->setVisible(false);
     lblInput->setVisible(true);
@@ -185,14 +173,14 @@ void frmPrimeList::BrowsingPreamble()
     cmdClear->setText(ClearCaption);
 }
 
-void frmPrimeList::LimitFromLabel()
+void frmPrimeList::limitFromLabel()
 {
     L_Limit = RoundToLong(LeadingValue(lblLowerLimit->caption()));
     if (L_Limit == 0)
         L_Limit = 1;
 }
 
-void frmPrimeList::ShowArrow(const QString& text)
+void frmPrimeList::showArrow(const QString& text)
 {
     lblArrow->setCaption(text);
     ui::setRoleColor(lblArrow, QPalette::WindowText, ArrowColor);
@@ -201,23 +189,23 @@ void frmPrimeList::ShowArrow(const QString& text)
 
 void frmPrimeList::cmdList_Click()
 {
-    Guarded([this] {
-        BrowsingPreamble();
-        LimitFromLabel();
+    guarded(*this, lblResult, ListMessages, [this] {
+        browsingPreamble();
+        limitFromLabel();
         ListInterval(L_Limit);
     });
 }
 
 void frmPrimeList::cmdNext_Click()
 {
-    Guarded([this] {
-        BrowsingPreamble();
+    guarded(*this, lblResult, ListMessages, [this] {
+        browsingPreamble();
         L_Limit = checkedAdd(checkedAdd(L_Limit, Int32{Interval}), Int32{1});
         if (L_Limit > HighestLower) {
             L_Limit = HighestLower;
             giveFocus(cmdPrevious);
             lblInput->setVisible(false);
-            ShowArrow(QStringLiteral("<<<<<<"));
+            showArrow(QStringLiteral("<<<<<<"));
         }
         ListInterval(L_Limit);
     });
@@ -225,14 +213,14 @@ void frmPrimeList::cmdNext_Click()
 
 void frmPrimeList::cmdPrevious_Click()
 {
-    Guarded([this] {
-        BrowsingPreamble();
+    guarded(*this, lblResult, ListMessages, [this] {
+        browsingPreamble();
         L_Limit = checkedSubtract(checkedSubtract(L_Limit, Int32{Interval}), Int32{1});
         if (L_Limit < 1) {
             L_Limit = 1;
             giveFocus(cmdNext);
             lblInput->setVisible(false);
-            ShowArrow(QStringLiteral(">>>>>>"));
+            showArrow(QStringLiteral(">>>>>>"));
         }
         ListInterval(L_Limit);
     });
@@ -240,7 +228,7 @@ void frmPrimeList::cmdPrevious_Click()
 
 void frmPrimeList::cmdClear_Click()
 {
-    Guarded([this] {
+    guarded(*this, lblResult, ListMessages, [this] {
         if (ClearMode == TrueFlag) {
             txtEnter->setVisible(true);
             ClearForEntry();
@@ -253,7 +241,7 @@ void frmPrimeList::cmdClear_Click()
             txtEnter->setVisible(false);
             lblInput->setCaption(LowerEndpoint);
             lblInput->setVisible(true);
-            LimitFromLabel();
+            limitFromLabel();
             ListInterval(L_Limit);
             ClearMode = TrueFlag;
         }
@@ -265,7 +253,7 @@ void frmPrimeList::cmdExit_Click()
     Unload();
 }
 
-void frmPrimeList::SetInterval(Int16 width)
+void frmPrimeList::setIntervalWidth(Int16 width)
 {
     Interval = width;
     lblPlus->setCaption(QStringLiteral("+ ") + NumberText(Interval));
@@ -274,17 +262,17 @@ void frmPrimeList::SetInterval(Int16 width)
 
 void frmPrimeList::Option1_Click()
 {
-    SetInterval(9);
+    setIntervalWidth(9);
 }
 
 void frmPrimeList::Option2_Click()
 {
-    SetInterval(99);
+    setIntervalWidth(99);
 }
 
 void frmPrimeList::Option3_Click()
 {
-    SetInterval(999);
+    setIntervalWidth(999);
 }
 
 void frmPrimeList::optDisFalse_Click()
@@ -299,10 +287,10 @@ void frmPrimeList::optDisjoined_Click()
 
 void frmPrimeList::txtEnter_Change()
 {
-    Guarded([this] {
+    guarded(*this, lblResult, ListMessages, [this] {
         if (LeadingValue(txtEnter->text()) > double(HighestLower)) {
             txtEnter->setText(NumberText(HighestLower)); // runs this handler once more
-            ShowArrow(QStringLiteral("Max Lr Endpoint"));
+            showArrow(QStringLiteral("Max Lr Endpoint"));
             lblInput->setVisible(false);
         }
         L_Limit = RoundToLong(LeadingValue(txtEnter->text()));
@@ -321,7 +309,7 @@ void frmPrimeList::txtEnter_KeyPress(qint16& keyAscii)
         keyAscii = 0;
 }
 
-void frmPrimeList::SetToolTip(ui::Label* label, const QString& joiner)
+void frmPrimeList::showIntervalTip(ui::Label* label, const QString& joiner)
 {
     if (!label->caption().isEmpty())
         label->setToolTip(TipHead + lblLowerLimit->caption() + joiner + lblUpperLimit->caption());
@@ -329,17 +317,17 @@ void frmPrimeList::SetToolTip(ui::Label* label, const QString& joiner)
 
 void frmPrimeList::lblResult_MouseMove()
 {
-    SetToolTip(lblResult, QStringLiteral(" and "));
+    showIntervalTip(lblResult, QStringLiteral(" and "));
 }
 
 void frmPrimeList::lblPair_MouseMove()
 {
-    SetToolTip(lblPair, QStringLiteral("and "));
+    showIntervalTip(lblPair, QStringLiteral("and "));
 }
 
 void frmPrimeList::lblCount_MouseMove()
 {
-    SetToolTip(lblCount, QStringLiteral("and "));
+    showIntervalTip(lblCount, QStringLiteral("and "));
 }
 
 void frmPrimeList::ClearForEntry()
@@ -363,7 +351,7 @@ void frmPrimeList::ResetDisplay()
     lblUpperLimit->setCaption(NumberText(upper));
     for (ui::Label* label : {lblResult, lblPair, lblCount})
         label->setCaption(QString());
-    BrowsingPreamble();
+    browsingPreamble();
     lblResult->setToolTip(QString());
     lblPair->setToolTip(QString());
 }
@@ -414,9 +402,7 @@ void frmPrimeList::ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& Firs
         FirstPrime = candidate;
 
     if (PrimeCount > 1) {
-        const bool twin = PreviousPrime == checkedSubtract(candidate, Int32{2});
-        const bool counted = optDisjoined->value() == TrueFlag ? twin && LastPairEnd != PreviousPrime : twin;
-        if (counted) {
+        if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->value() == TrueFlag)) {
             PairsText += QStringLiteral("     (") + NumberText(PreviousPrime) + QStringLiteral(", ")
                 + NumberText(candidate) + u')';
             PairCount = checkedAdd(PairCount, Int16{1});

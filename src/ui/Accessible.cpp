@@ -97,16 +97,9 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     return nullptr;
 }
 
-void announceCaption(Label* label, const QString& before, const QString& now)
+void installAccessibility()
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTextUpdateEvent update(label, 0, before, now);
-    QAccessible::updateAccessibility(&update);
-    if (label->accessibleName().isEmpty()) {
-        QAccessibleEvent renamed(label, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
+    QAccessible::installFactory(accessibleControl);
 }
 
 } // namespace ui

@@ -1,8 +1,6 @@
 #include "ui/Controls.h"
 
-#include "ui/Accessible.h"
-#include "ui/Services.h"
-
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -16,8 +14,48 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
+
+namespace {
+
+// The labels whose caption changed since the screen last showed it.
+std::vector<Label*>& queuedCaptions()
+{
+    static std::vector<Label*> labels;
+    return labels;
+}
+
+void dropCaption(Label* label)
+{
+    auto& labels = queuedCaptions();
+    labels.erase(std::remove(labels.begin(), labels.end(), label), labels.end());
+}
+
+// Tells listening assistive technology what a label shows now; once per
+// caption reaching the screen, not once per write.
+void announceCaption(Label* label, const QString& before, const QString& now)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent update(label, 0, before, now);
+    QAccessible::updateAccessibility(&update);
+    if (label->accessibleName().isEmpty()) {
+        QAccessibleEvent renamed(label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+}
+
+} // namespace
+
+void flushCaptions()
+{
+    auto& labels = queuedCaptions();
+    for (Label* label : labels)
+        label->showCaption();
+    labels.clear();
+}
 
 Label::Label(QWidget* parent)
     : QLabel(parent)
@@ -30,7 +68,7 @@ Label::Label(QWidget* parent)
 Label::~Label()
 {
     if (m_queued)
-        detail::dropCaption(this);
+        dropCaption(this);
 }
 
 const QString& Label::caption() const
@@ -53,14 +91,14 @@ void Label::setCaption(const QString& caption)
 void Label::queue()
 {
     m_queued = true;
-    detail::queueCaption(this);
+    queuedCaptions().push_back(this);
 }
 
 void Label::flushCaption()
 {
     // Out of the queue too, so that the label may go at once.
     if (m_queued)
-        detail::dropCaption(this);
+        dropCaption(this);
     showCaption();
 }
 
@@ -325,7 +363,7 @@ Shape::Shape(QWidget* container, const Twips& rect, quint32 borderColor)
 void applyLook(QWidget* control, const Look& look)
 {
     if (look.font)
-        control->setFont(designFont(*look.font));
+        control->setFont(toQFont(*look.font));
     int backRole = QPalette::Window;
     int foreRole = QPalette::WindowText;
     bool fillBackground = true;
@@ -373,12 +411,13 @@ Shape* placeShape(QWidget* parent, const char* name, const Twips& rect, quint32 
 
 void joinContainerGroup(OptionButton* button)
 {
+    // The toolkit's own exclusivity takes in the buttons of nested frames
+    // too, so that choosing a window's option would clear a frame's: each
+    // container gets a group of its own.
     QWidget* container = button->parentWidget();
-    auto* group = container->findChild<QButtonGroup*>(QStringLiteral("optionGroup"), Qt::FindDirectChildrenOnly);
-    if (!group) {
+    auto* group = container->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!group)
         group = new QButtonGroup(container);
-        group->setObjectName(QStringLiteral("optionGroup"));
-    }
     group->addButton(button);
 }
 

@@ -1,8 +1,5 @@
 #include "ui/Design.h"
 
-#include "ui/Accessible.h"
-
-#include <QAccessible>
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
@@ -67,7 +64,7 @@ QColor designColor(quint32 code)
     return QColor(int(code & 0xFF), int((code >> 8) & 0xFF), int((code >> 16) & 0xFF));
 }
 
-QFont designFont(const FontSpec& design)
+QFont toQFont(const DesignFont& design)
 {
     QFont font(QString::fromLatin1(design.family));
     font.setPointSizeF(design.points);
@@ -86,13 +83,12 @@ void setRoleColor(QWidget* widget, int role, quint32 code)
 
 void installLook()
 {
-    QAccessible::installFactory(accessibleControl);
     // Fusion looks the same on every platform, and it honours palette colours.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    QApplication::setFont(designFont(SansSerif825));
+    QApplication::setFont(toQFont(SansSerif825));
 }
 
 } // namespace ui

@@ -131,6 +131,18 @@ void Form::destroyAll()
     }
 }
 
+void EndProgram()
+{
+    if (programEnding())
+        return;
+    detail::stopHandlers();
+    for (Form* form : Form::allForms())
+        form->Unload();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    QCoreApplication::exit(0);
+}
+
 void Form::setCaption(const QString& caption)
 {
     setWindowTitle(caption);

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QCoreApplication>
+#include <QGlobalStatic>
 #include <QImage>
 #include <QPixmap>
 
@@ -75,45 +75,31 @@ namespace {
 
 // One instance each for the whole program: the toolkit caches every size
 // it renders per icon instance, so a fresh icon per window would grow that
-// cache with every window opened. Freed with the application.
-QIcon* programIconInstance = nullptr;
-QIcon* aboutIconInstance = nullptr;
+// cache with every window opened.
+struct ProgramIcons {
+    QIcon program;
+    QIcon about;
 
-void dropIcons()
-{
-    delete programIconInstance;
-    delete aboutIconInstance;
-    programIconInstance = aboutIconInstance = nullptr;
-}
-
-QIcon& keep(QIcon*& instance)
-{
-    if (!programIconInstance && !aboutIconInstance)
-        qAddPostRoutine(dropIcons);
-    instance = new QIcon;
-    return *instance;
-}
+    ProgramIcons()
+    {
+        for (int size : {16, 24, 32, 48, 64})
+            program.addPixmap(QPixmap::fromImage(drawIcon(size)));
+        for (int size : {16, 24, 32, 48})
+            about.addPixmap(QPixmap::fromImage(drawAboutIcon(size)));
+    }
+};
+Q_GLOBAL_STATIC(ProgramIcons, programIcons)
 
 } // namespace
 
 QIcon aboutIcon()
 {
-    if (!aboutIconInstance) {
-        QIcon& icon = keep(aboutIconInstance);
-        for (int size : {16, 24, 32, 48})
-            icon.addPixmap(QPixmap::fromImage(drawAboutIcon(size)));
-    }
-    return *aboutIconInstance;
+    return programIcons()->about;
 }
 
 QIcon programIcon()
 {
-    if (!programIconInstance) {
-        QIcon& icon = keep(programIconInstance);
-        for (int size : {16, 24, 32, 48, 64})
-            icon.addPixmap(QPixmap::fromImage(drawIcon(size)));
-    }
-    return *programIconInstance;
+    return programIcons()->program;
 }
 
 } // namespace ui

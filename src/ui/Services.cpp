@@ -1,7 +1,6 @@
 #include "ui/Services.h"
 
 #include "ui/Controls.h"
-#include "ui/Form.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace ui {
@@ -32,12 +32,6 @@ int handlerDepth = 0;
 int callsBetweenChecks = 1;
 Clock::time_point lastEvents;
 Clock::time_point lastCheck;
-
-std::vector<Label*>& queuedCaptions()
-{
-    static std::vector<Label*> labels;
-    return labels;
-}
 
 // Long work repaints the screen once per display frame, not once per slice:
 // a display shows no more frames than that, and a repaint of a window costs
@@ -153,41 +147,24 @@ void leaveHandler()
     // Back to the main loop, which paints whatever long work held.
     if (--handlerDepth == 0)
         framePacer().release();
+    flushCaptions();
 }
 
-void queueCaption(Label* label)
+void stopHandlers()
 {
-    queuedCaptions().push_back(label);
+    ending = true;
+    yieldCountdown = INT_MAX;
 }
 
-void dropCaption(Label* label)
+void reportEscapedException(const char* what) noexcept
 {
-    auto& labels = queuedCaptions();
-    labels.erase(std::remove(labels.begin(), labels.end(), label), labels.end());
+    qCritical("quorin-prime: an event handler let an exception through: %s", what ? what : "(not a std::exception)");
+#ifndef QT_NO_DEBUG
+    std::abort();
+#endif
 }
 
 } // namespace detail
-
-void flushCaptions()
-{
-    auto& labels = queuedCaptions();
-    for (Label* label : labels)
-        label->showCaption();
-    labels.clear();
-}
-
-void EndProgram()
-{
-    if (ending)
-        return;
-    ending = true;
-    detail::yieldCountdown = INT_MAX;
-    for (Form* form : Form::allForms())
-        form->Unload();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        window->hide();
-    QCoreApplication::exit(0);
-}
 
 bool programEnding()
 {

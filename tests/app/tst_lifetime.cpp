@@ -111,7 +111,7 @@ void LifetimeTest::openAndCloseLeavesNothing()
         }
         QVERIFY(form && (form->isLoaded() || computing));
         if (form->isLoaded())
-            form->frame()->close();
+            form->outerWindow()->close();
         ui::testing::setYieldOnEveryCall(false);
         settle();
         QCOMPARE(ui::Form::allForms().size(), 0);

@@ -48,15 +48,15 @@ void MainWindowTest::startState()
 
     frmPrimeFactorization* f = program.factorization();
     QVERIFY(f && f->isLoaded());
-    QCOMPARE(main.mdiArea->activeSubWindow(), f->frame());
-    QCOMPARE(f->frame()->windowTitle(), QStringLiteral("Euclid"));
+    QCOMPARE(main.mdiArea->activeSubWindow(), f->outerWindow());
+    QCOMPARE(f->outerWindow()->windowTitle(), QStringLiteral("Euclid"));
     QCOMPARE(f->Text1->text(), QString());
     QVERIFY(f->Text1->hasFocus());
     // Centred in the client area, with a minimize button and no maximize button.
     const QRect client = main.mdiArea->viewport()->rect();
-    QVERIFY(qAbs(f->frame()->geometry().center().x() - client.center().x()) <= 1);
-    QVERIFY(f->frame()->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(f->frame()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(qAbs(f->outerWindow()->geometry().center().x() - client.center().x()) <= 1);
+    QVERIFY(f->outerWindow()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(f->outerWindow()->windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
 void MainWindowTest::toolbarButtons_data()
@@ -89,12 +89,12 @@ void MainWindowTest::buttonOneBringsTheOpenWindowForwardUnchanged()
     Program program;
     frmPrimeFactorization* f = program.factorization();
     QTest::keyClicks(f->Text1, QStringLiteral("12"));
-    f->frame()->showMinimized();
+    f->outerWindow()->showMinimized();
     program.pressToolbarButton(1);
     QCOMPARE(program.factorization(), f);
     QCOMPARE(f->Text1->text(), QStringLiteral("12"));
-    QVERIFY(!f->frame()->isMinimized());
-    QCOMPARE(program.main().mdiArea->activeSubWindow(), f->frame());
+    QVERIFY(!f->outerWindow()->isMinimized());
+    QCOMPARE(program.main().mdiArea->activeSubWindow(), f->outerWindow());
 }
 
 void MainWindowTest::minimizedChildWindow_data()
@@ -157,7 +157,7 @@ void MainWindowTest::buttonOneReopensAFreshWindowAfterQuit()
     QPointer<frmPrimeFactorization> first = program.factorization();
     QTest::keyClicks(first->Text1, QStringLiteral("12"));
     click(first->cmdExit);
-    QVERIFY(!first->frame()->isVisible());
+    QVERIFY(!first->outerWindow()->isVisible());
     settle();
     QVERIFY(!first);
     program.pressToolbarButton(1);

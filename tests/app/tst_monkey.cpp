@@ -295,7 +295,7 @@ private:
             return;
         switch (pick(5)) {
         case 0: press(count->optDisjoined->isChecked() ? count->optPair : count->optDisjoined, QStringLiteral("count stop by mode")); break;
-        case 1: note(QStringLiteral("count close box")); count->frame()->close(); break;
+        case 1: note(QStringLiteral("count close box")); count->outerWindow()->close(); break;
         case 2: press(count->cmdExit, QStringLiteral("count Quit")); break;
         default: press(count->cmdClear, QStringLiteral("count Cancel"));
         }
@@ -470,7 +470,7 @@ private:
             press(window->cmdExit, name + QStringLiteral(" Quit"));
         else {
             note(name + QStringLiteral(" close box"));
-            window->frame()->close();
+            window->outerWindow()->close();
         }
     }
 

@@ -89,8 +89,8 @@ void WaylandTest::startsMaximizedAndEndsOnExit()
         QTRY_COMPARE(main->frameGeometry().width(), main->screen()->geometry().width());
         QVERIFY(main->height() > main->screen()->geometry().height() / 2);
         QVERIFY(main->factorization && main->factorization->isLoaded());
-        QCOMPARE(main->mdiArea->activeSubWindow(), main->factorization->frame());
-        QVERIFY(main->factorization->frame()->isVisible());
+        QCOMPARE(main->mdiArea->activeSubWindow(), main->factorization->outerWindow());
+        QVERIFY(main->factorization->outerWindow()->isVisible());
 
         frmAbout* about = openAbout(main);
         QVERIFY(about);

@@ -433,10 +433,10 @@ void FactorizationTest::closingDuringARunEndsIt()
         if (how == 0)
             click(running->cmdExit);
         else if (how == 1)
-            running->frame()->close();
+            running->outerWindow()->close();
         else
             m_program->main().close();
-        QVERIFY(!running->frame()->isVisible());
+        QVERIFY(!running->outerWindow()->isVisible());
         QVERIFY(!running->isLoaded());
     });
     enter(QStringLiteral("999999937"));
@@ -494,7 +494,7 @@ void FactorizationTest::anotherWindowRunsNestedInsideTheYield()
     QVERIFY(!factorizationMoved);
     QCOMPARE(f()->lblResult->text(), QStringLiteral("999999937 is a prime number."));
     // Its focus move waits: the nested window stays in front.
-    QCOMPARE(m_program->main().mdiArea->currentSubWindow(), other->frame());
+    QCOMPARE(m_program->main().mdiArea->currentSubWindow(), other->outerWindow());
     other->Unload();
     settle();
     QVERIFY(!other);

@@ -126,8 +126,8 @@ void PrimeCountTest::loadState()
 {
     QCOMPARE(w()->windowTitle(), QStringLiteral("Gauss "));
     QCOMPARE(w()->size(), QSize(282, 255));
-    QVERIFY(!(w()->frame()->windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(w()->frame()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(w()->outerWindow()->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w()->outerWindow()->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(w()->StopRequested, 0);
     QVERIFY(w()->optPair->isChecked());
     QVERIFY(!w()->optDisjoined->isChecked());
@@ -402,7 +402,7 @@ void PrimeCountTest::quitDuringACount()
     duringNextYield([&] {
         reachedAtClose = running->lblUEndpoint->text();
         click(running->cmdExit);
-        QVERIFY(!running->frame()->isVisible());
+        QVERIFY(!running->outerWindow()->isVisible());
     });
     count(QStringLiteral("1"), QStringLiteral("214749263"));
     QVERIFY(running);

@@ -93,7 +93,7 @@ void PrimeListTest::loadState()
 {
     QCOMPARE(w()->windowTitle(), QStringLiteral("Eratosthenes"));
     QCOMPARE(w()->size(), QSize(557, 386));
-    QCOMPARE(m_program->main().mdiArea->activeSubWindow(), w()->frame());
+    QCOMPARE(m_program->main().mdiArea->activeSubWindow(), w()->outerWindow());
     QCOMPARE(w()->lblLowerLimit->text(), QStringLiteral("1"));
     QCOMPARE(w()->lblUpperLimit->text(), QStringLiteral("100"));
     QCOMPARE(w()->lblPlus->text(), QStringLiteral("+ 99"));
@@ -409,7 +409,7 @@ void PrimeListTest::quitAndReopenStartsAfresh()
     QPointer<frmPrimeList> first = w();
     listFrom(QStringLiteral("500"));
     chooseWidth(999);
-    first->frame()->close();
+    first->outerWindow()->close();
     settle();
     QVERIFY(!first);
     m_program->pressToolbarButton(2);

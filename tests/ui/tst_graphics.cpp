@@ -167,9 +167,9 @@ void GraphicsTest::linesAndShapesAtEveryScale()
                        : button == 2 ? static_cast<ui::Form*>(main.primeList)
                                      : static_cast<ui::Form*>(main.primeCount);
         QVERIFY(form && form->isVisible());
-        const QPoint place = form->frame()->pos();
+        const QPoint place = form->outerWindow()->pos();
         for (int shift = 0; shift < 4; ++shift) {
-            form->frame()->move(place + QPoint(shift, shift));
+            form->outerWindow()->move(place + QPoint(shift, shift));
             main.repaint();
             testsupport::settle();
             // The screen as composed from the windows' own pixels; it places

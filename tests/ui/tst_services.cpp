@@ -144,8 +144,8 @@ void ServicesTest::designUnits()
     QFETCH(QColor, color);
     QCOMPARE(ui::designColor(code), color);
     QCOMPARE(ui::toPixels({45, 330, 6435, 2025}), QRect(3, 22, 429, 135));
-    QCOMPARE(QFontInfo(ui::designFont(ui::SansSerif825Bold)).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(ui::designFont(ui::Serif9Bold)).family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(QFontInfo(ui::toQFont(ui::SansSerif825Bold)).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(ui::toQFont(ui::Serif9Bold)).family(), QStringLiteral("Liberation Serif"));
 }
 
 void ServicesTest::keyPressCodes_data()
@@ -360,13 +360,13 @@ void ServicesTest::showingAnOpenWindowOnlyActivatesIt()
     QCOMPARE(first->loads, 1);
     QCOMPARE(first->box->text(), QStringLiteral("kept"));
 
-    first->frame()->close();
+    first->outerWindow()->close();
     QVERIFY(!first->isLoaded());
     Probe* second = ui::showChild(m_probe, m_area.get());
     QVERIFY(second != first);
     QCOMPARE(second->loads, 1);
     QCOMPARE(second->box->text(), QString());
-    QCOMPARE(m_area->activeSubWindow(), second->frame());
+    QCOMPARE(m_area->activeSubWindow(), second->outerWindow());
 }
 
 void ServicesTest::closingDuringAHandlerWaitsForItToReturn()
@@ -374,11 +374,11 @@ void ServicesTest::closingDuringAHandlerWaitsForItToReturn()
     QPointer<Probe> watched = probe();
     bool aliveAfterClose = false;
     probe()->work = [&](Probe& p) {
-        testsupport::duringNextYield([&] { p.frame()->close(); });
+        testsupport::duringNextYield([&] { p.outerWindow()->close(); });
         while (ui::YieldToEvents(p)) {
         }
         // Still here, though closed: only hidden until this handler returns.
-        aliveAfterClose = watched && !p.frame()->isVisible();
+        aliveAfterClose = watched && !p.outerWindow()->isVisible();
         p.label->caption(); // touching it is safe
     };
     click(probe()->button);
@@ -420,7 +420,7 @@ void ServicesTest::focusMoveInABackWindowWaitsForIt()
     QTRY_VERIFY(front->box->hasFocus());
 
     back->moveFocus(back->button);
-    QCOMPARE(m_area->currentSubWindow(), front->frame());
+    QCOMPARE(m_area->currentSubWindow(), front->outerWindow());
     QVERIFY(front->box->hasFocus());
 
     ui::showChild(m_probe, m_area.get()); // brought forward by the program

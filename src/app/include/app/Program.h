@@ -17,7 +17,9 @@ public:
     explicit OffscreenApplication(char* programName);
 
 private:
-    static int& offscreenArgc();
+    // Sets QT_QPA_PLATFORM=offscreen where none is set; returns the argc the
+    // application is built with.
+    static int& chooseOffscreenPlatform();
     char* m_argv[2];
     QApplication m_application;
 };

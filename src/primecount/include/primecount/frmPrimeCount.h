@@ -65,9 +65,7 @@ private:
     void CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount, Int32& PreviousPrime, Int32& LastPairEnd);
     void ResetWindow();
 
-    void AnswerEqualEndpoints(Int32 value);
-    void Clamp(ui::TextBox* entry);
-    void FilterKey(qint16& keyAscii);
-    template <class Body>
-    void Guarded(Body&& body);
+    void answerEqualEndpoints(Int32 value);
+    void clampEntry(ui::TextBox* entry);
+    void filterKey(qint16& keyAscii);
 };

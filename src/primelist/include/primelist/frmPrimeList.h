@@ -74,15 +74,12 @@ private:
     void ClearForEntry();
     void ResetDisplay();
 
-    void BrowsingPreamble();
-    void SetInterval(Int16 width);
+    void browsingPreamble();
+    void setIntervalWidth(Int16 width);
     // L_Limit from the lower endpoint label, 1 in place of 0.
-    void LimitFromLabel();
-    void ShowArrow(const QString& text);
-    void SetToolTip(ui::Label* label, const QString& joiner);
-    // Runs a handler body under the window's error trap.
-    template <class Body>
-    void Guarded(Body&& body);
+    void limitFromLabel();
+    void showArrow(const QString& text);
+    void showIntervalTip(ui::Label* label, const QString& joiner);
 
     Int16 ClearMode = numeric::FalseFlag;
 };

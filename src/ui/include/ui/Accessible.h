@@ -12,12 +12,10 @@ class QString;
 
 namespace ui {
 
-class Label;
-
 // The toolkit asks this for an accessible view of each label and window.
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object);
 
-// Tells listening assistive technology that `label` now shows `now`.
-void announceCaption(Label* label, const QString& before, const QString& now);
+// Once per program, before the first window: hands the toolkit the factory.
+void installAccessibility();
 
 } // namespace ui

@@ -2,7 +2,7 @@
 
 // The controls every window is built from, and the one helper that places
 // a control from its design settings. Labels hand their caption to the
-// screen lazily (see Services.h); everything else acts at once.
+// screen lazily, when flushCaptions runs; everything else acts at once.
 
 #include "ui/Design.h"
 
@@ -16,6 +16,9 @@
 #include <optional>
 
 namespace ui {
+
+// Hands every changed label caption to the screen.
+void flushCaptions();
 
 class Label : public QLabel {
     Q_OBJECT
@@ -179,7 +182,7 @@ public:
 struct Look {
     std::optional<quint32> back;
     std::optional<quint32> fore;
-    std::optional<FontSpec> font;
+    std::optional<DesignFont> font;
     Qt::Alignment align = Qt::AlignLeft;
     bool border = false; // labels: single border; text boxes: none unless set
     bool transparent = false;

@@ -25,20 +25,20 @@ QRect toPixels(const Twips& rect);
 // &H00BBGGRR& is a plain colour; &H800000nn& the system colour nn.
 QColor designColor(quint32 code);
 
-struct FontSpec {
+struct DesignFont {
     const char* family;
     double points;
     bool bold = false;
 };
-inline constexpr FontSpec SansSerif825{"MS Sans Serif", 8.25};
-inline constexpr FontSpec SansSerif825Bold{"MS Sans Serif", 8.25, true};
-inline constexpr FontSpec SansSerif975{"MS Sans Serif", 9.75};
-inline constexpr FontSpec SansSerif975Bold{"MS Sans Serif", 9.75, true};
-inline constexpr FontSpec SansSerif12Bold{"MS Sans Serif", 12, true};
-inline constexpr FontSpec Serif9Bold{"Times New Roman", 9, true};
-inline constexpr FontSpec Serif975Bold{"Times New Roman", 9.75, true};
+inline constexpr DesignFont SansSerif825{"MS Sans Serif", 8.25};
+inline constexpr DesignFont SansSerif825Bold{"MS Sans Serif", 8.25, true};
+inline constexpr DesignFont SansSerif975{"MS Sans Serif", 9.75};
+inline constexpr DesignFont SansSerif975Bold{"MS Sans Serif", 9.75, true};
+inline constexpr DesignFont SansSerif12Bold{"MS Sans Serif", 12, true};
+inline constexpr DesignFont Serif9Bold{"Times New Roman", 9, true};
+inline constexpr DesignFont Serif975Bold{"Times New Roman", 9.75, true};
 
-QFont designFont(const FontSpec& design);
+QFont toQFont(const DesignFont& design);
 
 // Sets a palette role in every colour group, so disabled controls keep it.
 void setRoleColor(QWidget* widget, int role, quint32 code);

@@ -33,7 +33,7 @@ public:
     void Unload();
 
     // The window on screen: the child frame, or the form when top-level.
-    QWidget* frame() const { return m_frame; }
+    QWidget* outerWindow() const { return m_frame; }
 
     // Brings a loaded window forward (restored if minimised).
     void activate();
@@ -136,6 +136,10 @@ private:
     QPointer<QPushButton> m_cancelButton;
 };
 
+
+// Closes every window at once and ends the program; no handler runs after
+// it and yields process nothing.
+void EndProgram();
 
 // Yields, then tells whether `form` is still loaded. A computation returns
 // at once, touching nothing, when it is not.
