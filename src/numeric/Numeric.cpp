@@ -1,5 +1,7 @@
 #include "numeric/Numeric.h"
 
+#include <QByteArray>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -135,19 +137,32 @@ Int32 TextToLong(const QString& text)
 
 double LeadingValue(const QString& text)
 {
-    Numeral numeral;
-    if (!readNumeral(text, 0, numeral) || numeral.digits.empty())
+    // Any character outside Latin-1 ends a numeral, and so does its stand-in.
+    const QByteArray latin1 = text.toLatin1();
+    const char* pos = latin1.cbegin();
+    const char* const end = latin1.cend();
+    while (pos != end && (*pos == ' ' || *pos == '\t'))
+        ++pos;
+    bool negative = false;
+    if (pos != end && (*pos == '+' || *pos == '-')) {
+        negative = *pos == '-';
+        ++pos;
+    }
+    // from_chars also reads "inf" and "nan", which are no numerals here.
+    auto digitAt = [&](const char* at) { return at != end && *at >= '0' && *at <= '9'; };
+    if (!digitAt(pos) && !(pos != end && *pos == '.' && digitAt(pos + 1)))
         return 0.0;
-    const std::string ascii = numeral.digits + 'e' + std::to_string(numeral.scale);
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
+    if (std::from_chars(pos, end, value).ec == std::errc::result_out_of_range) {
         // Beyond a double's range: decided by where the decimal point falls.
+        Numeral numeral;
+        readNumeral(text, 0, numeral);
         const long long magnitude = static_cast<long long>(numeral.digits.size()) + numeral.scale;
         value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
-    return numeral.negative ? -value : value;
+    if (value == 0.0)
+        return 0.0; // "-0" is plain 0
+    return negative ? -value : value;
 }
 
 void raise(Int32 number)

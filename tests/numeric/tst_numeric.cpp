@@ -141,6 +141,13 @@ void NumericTest::leadingValue_data()
     QTest::newRow("four hundred digits") << QString(400, u'7') << qInf();
     QTest::newRow("tiny with many digits") << QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1") << 0.0;
     QTest::newRow("below double") << "-1e999" << -qInf();
+    QTest::newRow("many digits, negative exponent") << QStringLiteral("1") + QString(400, u'0') + QStringLiteral("e-10")
+                                                    << qInf();
+    QTest::newRow("plus sign") << " +5" << 5.0;
+    QTest::newRow("point then digits") << ".5" << 0.5;
+    QTest::newRow("minus zero") << "-0" << 0.0;
+    QTest::newRow("infinity is no numeral") << "inf" << 0.0;
+    QTest::newRow("nan is no numeral") << "nan" << 0.0;
     QTest::newRow("sign only") << "+" << 0.0;
     QTest::newRow("non-ascii digit") << QString(QChar(0x0663)) << 0.0;
 }
