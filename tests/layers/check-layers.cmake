@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Compiles one-line sources with a library's include paths: the allowed
 # headers must compile, each forbidden one must be reported as not found.
 set(failures 0)
