@@ -90,6 +90,7 @@ private slots:
     void closingDuringAHandlerWaitsForItToReturn();
     void endProgramStopsEveryHandlerAndYield();
     void focusMoveInABackWindowWaitsForIt();
+    void noExceptionLeavesAHandler_data();
     void noExceptionLeavesAHandler();
 
 private:
@@ -427,14 +428,33 @@ void ServicesTest::focusMoveInABackWindowWaitsForIt()
     QTRY_VERIFY(back->button->hasFocus());
 }
 
+void ServicesTest::noExceptionLeavesAHandler_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("std::exception") << true << "escaped";
+    QTest::newRow("anything else") << false << "(not a std::exception)";
+}
+
 void ServicesTest::noExceptionLeavesAHandler()
 {
+#ifndef QT_NO_DEBUG
+    QSKIP("a debug build stops at an exception that escapes a handler");
+#endif
+    QFETCH(bool, standard);
+    QFETCH(QString, logged);
     int runs = 0;
     probe()->work = [&](Probe&) {
         ++runs;
-        throw std::runtime_error("escaped");
+        if (standard)
+            throw std::runtime_error("escaped");
+        throw 42;
     };
+    // A bug, so it is logged, never hidden; the window goes on working.
+    const QString message = QStringLiteral("quorin-prime: an event handler let an exception through: ") + logged;
+    QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
     click(probe()->button);
+    QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
     click(probe()->button);
     QCOMPARE(runs, 2);
     QVERIFY(probe()->isLoaded());
