@@ -127,7 +127,7 @@ void Form::destroyAll()
     const QList<Form*> forms = registry();
     for (Form* form : forms) {
         if (registry().contains(form))
-            delete form->m_frame;
+            delete form->m_outerWindow;
     }
 }
 
@@ -146,8 +146,8 @@ void EndProgram()
 void Form::setCaption(const QString& caption)
 {
     setWindowTitle(caption);
-    if (m_frame != this)
-        m_frame->setWindowTitle(caption);
+    if (m_outerWindow != this)
+        m_outerWindow->setWindowTitle(caption);
 }
 
 void Form::setTabOrder(std::initializer_list<QWidget*> order)
@@ -183,12 +183,12 @@ void Form::focusAfter(int position)
 void Form::showInArea(QMdiArea* area)
 {
     auto* childFrame = new ChildFrame(this);
-    m_frame = childFrame;
+    m_outerWindow = childFrame;
     m_area = area;
     childFrame->setWindowTitle(windowTitle());
     area->addSubWindow(childFrame);
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-        if (window == m_frame)
+        if (window == m_outerWindow)
             applyPendingFocus();
     });
     dispatch([this] { Form_Load(); });
@@ -207,9 +207,9 @@ void Form::showInArea(QMdiArea* area)
 void Form::centreInArea()
 {
     const QRect client = m_area->viewport()->rect();
-    m_centredAt = QPoint(std::max(0, (client.width() - m_frame->width()) / 2),
-                         std::max(0, (client.height() - m_frame->height()) / 2));
-    m_frame->move(m_centredAt);
+    m_centredAt = QPoint(std::max(0, (client.width() - m_outerWindow->width()) / 2),
+                         std::max(0, (client.height() - m_outerWindow->height()) / 2));
+    m_outerWindow->move(m_centredAt);
 }
 
 void Form::frameMoved(QPoint position)
@@ -294,16 +294,16 @@ void Form::activate()
     if (!m_loaded)
         return;
     if (m_area) {
-        auto* childFrame = static_cast<QMdiSubWindow*>(m_frame);
+        auto* childFrame = static_cast<QMdiSubWindow*>(m_outerWindow);
         if (childFrame->isMinimized())
             childFrame->showNormal();
         m_area->setActiveSubWindow(childFrame);
     } else {
-        if (m_frame->isMinimized())
-            m_frame->setWindowState(m_frame->windowState() & ~Qt::WindowMinimized);
-        m_frame->show();
-        m_frame->raise();
-        m_frame->activateWindow();
+        if (m_outerWindow->isMinimized())
+            m_outerWindow->setWindowState(m_outerWindow->windowState() & ~Qt::WindowMinimized);
+        m_outerWindow->show();
+        m_outerWindow->raise();
+        m_outerWindow->activateWindow();
     }
 }
 
@@ -313,7 +313,7 @@ void Form::Unload()
         return;
     m_loaded = false;
     m_pendingFocus = nullptr;
-    m_frame->hide();
+    m_outerWindow->hide();
     if (m_busy == 0)
         reap();
     // Hiding is no close to the toolkit: see to the program's end ourselves.
@@ -333,12 +333,12 @@ void Form::reap()
     m_reaped = true;
     // Queued, so the toolkit's own frames of the last handler have unwound.
     QMetaObject::invokeMethod(
-        qApp, [victim = QPointer<QWidget>(m_frame)] { delete victim.data(); }, Qt::QueuedConnection);
+        qApp, [victim = QPointer<QWidget>(m_outerWindow)] { delete victim.data(); }, Qt::QueuedConnection);
 }
 
 bool Form::isCurrentWindow() const
 {
-    return !m_area || m_area->currentSubWindow() == m_frame;
+    return !m_area || m_area->currentSubWindow() == m_outerWindow;
 }
 
 void Form::giveFocus(QWidget* control)

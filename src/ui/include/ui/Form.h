@@ -33,7 +33,7 @@ public:
     void Unload();
 
     // The window on screen: the child frame, or the form when top-level.
-    QWidget* outerWindow() const { return m_frame; }
+    QWidget* outerWindow() const { return m_outerWindow; }
 
     // Brings a loaded window forward (restored if minimised).
     void activate();
@@ -123,7 +123,7 @@ private:
     bool m_loaded = true;
     bool m_reaped = false;
     bool m_minimizeButton = true;
-    QWidget* m_frame = this;
+    QWidget* m_outerWindow = this;
     QMdiArea* m_area = nullptr;
     // Centred in the client area until the user moves it: the area may get
     // its final size only after the window opened (the frame maximizing).
