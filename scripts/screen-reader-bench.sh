@@ -9,15 +9,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh xvfb dbus at-spi2-core python3-pyatspi
 cmake --preset release >/dev/null
 cmake --build --preset release --target screenreader_bench >&2
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . scripts/private-x.sh
+make_private_work
+
 start_private_x "$work"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 pin=(taskset -c "$(( $(nproc) - 1 ))")

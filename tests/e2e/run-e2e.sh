@@ -19,18 +19,12 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     exit 77
 fi
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/../../scripts/private-x.sh"
+make_private_work
 
 # The layout a user's install has.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-. "$here/../../scripts/private-x.sh"
 start_private_x "$work"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export QUORIN_PRIME="$work/prefix/bin/quorin-prime"
