@@ -6,6 +6,7 @@
 // QUORIN_MONKEY_SEED=N replays that sequence alone.
 
 #include "support/ListingOracle.h"
+#include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
 #include "numeric/Numeric.h"
@@ -52,15 +53,10 @@ const char* const WindowNames[] = {"factor", "list", "count", "About"};
 // this ends it with its seed.
 constexpr int RunawayTicks = 2'000'000;
 
+// Whether `n` is a prime within the program's 32 bits.
 bool isPrime(qint64 n)
 {
-    if (n < 2)
-        return false;
-    for (qint64 d = 2; d * d <= n; ++d) {
-        if (n % d == 0)
-            return false;
-    }
-    return true;
+    return n >= 2 && n <= INT_MAX && testsupport::isPrime(int(n));
 }
 
 bool isDigits(const QString& text)
@@ -79,26 +75,16 @@ int countValue(const QString& text)
     return text == QStringLiteral("No Pairs.") ? 0 : text.toInt();
 }
 
-// The two result labels of a count over [lower, reached], from a fresh
-// sieve: the primes once a candidate of 2 or more was examined, the pairs
-// once a prime was found, each pair sharing no prime with the last counted
-// one in disjoined mode.
+// The two result labels of a count over [lower, reached]: the primes once
+// a candidate of 2 or more was examined, the pairs once a prime was found.
 std::pair<QString, QString> expectedCountLabels(int lower, int reached, bool disjoined)
 {
     if (reached < 2)
         return {};
-    const QList<int> primes = testsupport::sievePrimes(lower, reached);
-    int pairs = 0;
-    int lastPairEnd = 0;
-    for (qsizetype i = 1; i < primes.size(); ++i) {
-        if (primes[i - 1] == primes[i] - 2 && !(disjoined && lastPairEnd == primes[i - 1])) {
-            ++pairs;
-            lastPairEnd = primes[i];
-        }
-    }
-    if (primes.isEmpty())
+    const testsupport::PrimeCounts counts = testsupport::countPrimes(lower, reached, disjoined);
+    if (counts.primes == 0)
         return {QStringLiteral("0"), QString()};
-    return {QString::number(primes.size()), pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(pairs)};
+    return {QString::number(counts.primes), counts.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(counts.pairs)};
 }
 
 // What is wrong with `result` as the factorization of `number`, or empty.

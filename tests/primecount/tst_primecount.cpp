@@ -1,3 +1,4 @@
+#include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
 #include "primecount/frmPrimeCount.h"
@@ -11,7 +12,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 using testsupport::click;
 using testsupport::duringNextYield;
@@ -21,42 +21,6 @@ using testsupport::settle;
 namespace {
 
 constexpr int Highest = 214749263;
-
-struct Counts {
-    int primes = 0;
-    int pairs = 0;
-    int disjoinedPairs = 0;
-};
-
-// An independent oracle: a segmented sieve over [lower, upper].
-Counts sieveCounts(int lower, int upper)
-{
-    Counts counts;
-    lower = std::max(lower, 2);
-    if (upper < lower)
-        return counts;
-    std::vector<bool> composite(size_t(upper - lower + 1), false);
-    for (long long p = 2; p * p <= upper; ++p) {
-        for (long long m = std::max(p * p, (lower + p - 1) / p * p); m <= upper; m += p)
-            composite[size_t(m - lower)] = true;
-    }
-    int previous = 0;
-    int lastPairEnd = 0;
-    for (int n = lower; n <= upper; ++n) {
-        if (composite[size_t(n - lower)])
-            continue;
-        ++counts.primes;
-        if (previous == n - 2) {
-            ++counts.pairs;
-            if (lastPairEnd != previous) {
-                ++counts.disjoinedPairs;
-                lastPairEnd = n;
-            }
-        }
-        previous = n;
-    }
-    return counts;
-}
 
 } // namespace
 
@@ -456,11 +420,10 @@ void PrimeCountTest::countsMatchASieve()
         const int lower = i < 4 ? Highest - length : int(random.bounded(1, Highest - length));
         const int upper = lower + length;
         const bool disjoined = random.bounded(2) == 1;
-        const Counts expected = sieveCounts(lower, upper);
+        const testsupport::PrimeCounts expected = testsupport::countPrimes(lower, upper, disjoined);
         count(QString::number(lower), QString::number(upper), disjoined);
         QCOMPARE(w()->lblPrimeCount->text(), QString::number(expected.primes));
-        const int pairs = disjoined ? expected.disjoinedPairs : expected.pairs;
-        QCOMPARE(w()->lblPair->text(), pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(pairs));
+        QCOMPARE(w()->lblPair->text(), expected.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(expected.pairs));
         click(w()->cmdClear);
     }
 }
