@@ -29,6 +29,9 @@ QColor entryColor(const frmPrimeFactorization* f)
 const QColor Light(0xE0, 0xE0, 0xE0);
 const QColor Dark(0xC0, 0xC0, 0xC0);
 
+// How the window goes while a run is in progress.
+enum class Closing { Quit, CloseBox, MainWindowClosed, Exit };
+
 // A window of its own whose button starts a computation that yields, so it
 // can run nested inside the factorization's yield.
 class NestedWork : public ui::Form {
@@ -57,6 +60,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(Closing)
+
 class FactorizationTest : public QObject {
     Q_OBJECT
 private slots:
@@ -80,7 +85,6 @@ private slots:
     void termsAppearAsTheyAreFound();
     void closingDuringARunEndsIt_data();
     void closingDuringARunEndsIt();
-    void exitDuringARunEndsEverything();
     void anotherWindowRunsNestedInsideTheYield();
 
 private:
@@ -415,42 +419,52 @@ void FactorizationTest::termsAppearAsTheyAreFound()
 
 void FactorizationTest::closingDuringARunEndsIt_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Quit") << 0;
-    QTest::newRow("close box") << 1;
-    QTest::newRow("main window closing") << 2;
+    QTest::addColumn<Closing>("how");
+    QTest::newRow("Quit") << Closing::Quit;
+    QTest::newRow("close box") << Closing::CloseBox;
+    QTest::newRow("main window closing") << Closing::MainWindowClosed;
+    QTest::newRow("Exit") << Closing::Exit;
 }
 
+// However the window goes, the run ends at its next yield without writing
+// to it again; Exit takes the whole program with it.
 void FactorizationTest::closingDuringARunEndsIt()
 {
-    QFETCH(int, how);
+    QFETCH(Closing, how);
     QPointer<frmPrimeFactorization> running = f();
     QString resultAtClose;
     QString displayAtClose;
     duringNextYield([&] {
         resultAtClose = running->lblResult->text();
         displayAtClose = running->lblDisplay->text();
-        if (how == 0)
-            click(running->cmdExit);
-        else if (how == 1)
-            running->outerWindow()->close();
-        else
-            m_program->main().close();
+        switch (how) {
+        case Closing::Quit: click(running->cmdExit); break;
+        case Closing::CloseBox: running->outerWindow()->close(); break;
+        case Closing::MainWindowClosed: m_program->main().close(); break;
+        case Closing::Exit: m_program->pressToolbarButton(5); break;
+        }
         QVERIFY(!running->outerWindow()->isVisible());
         QVERIFY(!running->isLoaded());
     });
     enter(QStringLiteral("999999937"));
 
-    // The run ended at its next yield without writing to the closed window.
     QVERIFY(running);
     QCOMPARE(displayAtClose, QStringLiteral("Performing."));
+    QCOMPARE(resultAtClose, QString());
     QCOMPARE(running->lblResult->caption(), resultAtClose);
     QCOMPARE(running->lblDisplay->caption(), displayAtClose);
     QVERIFY(!running->cmdClear->isEnabled());
+    const bool mainStays = how == Closing::Quit || how == Closing::CloseBox;
+    QCOMPARE(m_program->main().isVisible(), mainStays);
+    QCOMPARE(ui::programEnding(), how == Closing::Exit);
     settle();
     QVERIFY(!running);
 
-    if (how != 2) {
+    if (how == Closing::Exit) {
+        // Nothing runs any more: the toolbar opens nothing.
+        m_program->toolbarAction(1)->trigger();
+        QVERIFY(!f() || !f()->isLoaded());
+    } else if (mainStays) {
         m_program->pressToolbarButton(1);
         QVERIFY(f());
         QVERIFY(f()->isLoaded());
@@ -458,21 +472,6 @@ void FactorizationTest::closingDuringARunEndsIt()
         QCOMPARE(f()->Text1->maxLength(), 9);
         QVERIFY(f()->cmdPerform->isEnabled());
     }
-}
-
-void FactorizationTest::exitDuringARunEndsEverything()
-{
-    QPointer<frmPrimeFactorization> running = f();
-    duringNextYield([&] { m_program->pressToolbarButton(5); });
-    enter(QStringLiteral("999999937"));
-    QVERIFY(ui::programEnding());
-    QVERIFY(!running->isLoaded());
-    QVERIFY(!m_program->main().isVisible());
-    QCOMPARE(running->lblDisplay->caption(), QStringLiteral("Performing."));
-    QCOMPARE(running->lblResult->caption(), QString());
-    // Nothing more runs: the toolbar opens nothing.
-    m_program->toolbarAction(1)->trigger();
-    QVERIFY(!f() || !f()->isLoaded());
 }
 
 void FactorizationTest::anotherWindowRunsNestedInsideTheYield()
