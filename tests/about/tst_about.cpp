@@ -1,8 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "about/frmAbout.h"
-#include "app/Program.h"
-#include "ui/Services.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +8,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <QtTest>
@@ -51,7 +48,6 @@ private slots:
     void minimizedBroughtBackByTheToolbar();
     void notModal();
     void resultsCanBeSelectedAndCopied();
-    void outlivesTheMainWindow();
 
 private:
     frmAbout* about() { return m_program->main().about.data(); }
@@ -203,33 +199,6 @@ void AboutTest::resultsCanBeSelectedAndCopied()
     QCOMPARE(list->lblPair->text(), QStringLiteral("Pairs of Twin Primes:\r\n     (3, 5)     (5, 7)"));
     QTest::mouseMove(list->lblPair, QPoint(10, 10));
     QCOMPARE(list->lblPair->toolTip(), QStringLiteral("Between the integers 1and 10"));
-}
-
-// The whole program: About stays when the main window closes, and its OK
-// then ends the program.
-void AboutTest::outlivesTheMainWindow()
-{
-    m_program.reset();
-    bool aboutSurvived = false;
-    QTimer::singleShot(0, [&] {
-        MDIForm1* main = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* candidate = qobject_cast<MDIForm1*>(widget); candidate && candidate->isVisible())
-                main = candidate;
-        }
-        QVERIFY(main);
-        main->Toolbar1_ButtonClick(4);
-        QPointer<frmAbout> window = main->about;
-        main->close();
-        QCoreApplication::processEvents();
-        aboutSurvived = window && window->isVisible() && !main->isVisible();
-        if (window)
-            click(window->cmdOK);
-    });
-    QCOMPARE(runQuorinPrime(), 0);
-    QVERIFY(aboutSurvived);
-    ui::testing::resetProgramEnd();
-    m_program = std::make_unique<Program>();
 }
 
 QTEST_MAIN(AboutTest)

@@ -79,4 +79,18 @@ void pressToolbarButton(MDIForm1* main, int index)
     QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(index - 1)), Qt::LeftButton);
 }
 
+int runDriven(const std::function<void()>& drive)
+{
+    ui::testing::resetProgramEnd();
+    QTimer::singleShot(0, [&] {
+        drive();
+        if (QTest::currentTestFailed())
+            ui::EndProgram();
+    });
+    const int status = runQuorinPrime();
+    ui::testing::setYieldOnEveryCall(false);
+    ui::testing::resetProgramEnd();
+    return status;
+}
+
 } // namespace testsupport

@@ -49,4 +49,10 @@ void click(QAbstractButton* button);
 MDIForm1* runningMainWindow();
 void pressToolbarButton(MDIForm1* main, int index);
 
+// Runs the whole program as main() does, with `drive` acting on it from
+// inside its event loop, and returns its exit status. Whatever `drive`
+// finds, the program is ended afterwards, so a failed check cannot leave
+// it running.
+int runDriven(const std::function<void()>& drive);
+
 } // namespace testsupport
