@@ -33,7 +33,11 @@ void copyFromContextMenu(ui::Label* label)
     menu->close();
 }
 
+enum class Closing { Ok, Enter, Esc, CloseBox };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Closing)
 
 class AboutTest : public QObject {
     Q_OBJECT
@@ -95,25 +99,23 @@ void AboutTest::texts()
 
 void AboutTest::closes_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("OK") << 0;
-    QTest::newRow("Enter") << 1;
-    QTest::newRow("Esc") << 2;
-    QTest::newRow("close box") << 3;
+    QTest::addColumn<Closing>("how");
+    QTest::newRow("OK") << Closing::Ok;
+    QTest::newRow("Enter") << Closing::Enter;
+    QTest::newRow("Esc") << Closing::Esc;
+    QTest::newRow("close box") << Closing::CloseBox;
 }
 
 void AboutTest::closes()
 {
-    QFETCH(int, how);
+    QFETCH(Closing, how);
     QPointer<frmAbout> window = about();
-    if (how == 0)
-        click(window->cmdOK);
-    else if (how == 1)
-        QTest::keyClick(window->cmdOK, Qt::Key_Return);
-    else if (how == 2)
-        QTest::keyClick(window->cmdOK, Qt::Key_Escape);
-    else
-        window->close();
+    switch (how) {
+    case Closing::Ok: click(window->cmdOK); break;
+    case Closing::Enter: QTest::keyClick(window->cmdOK, Qt::Key_Return); break;
+    case Closing::Esc: QTest::keyClick(window->cmdOK, Qt::Key_Escape); break;
+    case Closing::CloseBox: window->close(); break;
+    }
     QVERIFY(!window || !window->isVisible());
     settle();
     QVERIFY(!window);

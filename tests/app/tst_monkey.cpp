@@ -48,6 +48,9 @@ const QString PrimeMessage = QStringLiteral(" is a prime number.");
 enum Window { Factorization, PrimeList, PrimeCount, About };
 const char* const WindowNames[] = {"factor", "list", "count", "About"};
 
+// How a sequence ends.
+enum class Ending { Exit, MainWindowClosed, LeftOpen };
+
 // Yields within one top-level step far beyond any legitimate run (tens of
 // thousands): a count that should have stopped would go on for hours, and
 // this ends it with its seed.
@@ -600,17 +603,18 @@ private:
     }
 
     // Ends the sequence: Exit or the main window's close box, sometimes as
-    // the last action of a burst, so inside a yield of what it started.
+    // the last action of a burst, so inside a yield of what it started; or
+    // leaves the windows as they are.
     void finish()
     {
-        const int how = pick(3);
+        const auto how = Ending(pick(3));
         std::function<void()> end;
-        if (how == 0) {
+        if (how == Ending::Exit) {
             end = [this] {
                 note(QStringLiteral("Exit"));
                 m_program->pressToolbarButton(5);
             };
-        } else if (how == 1) {
+        } else if (how == Ending::MainWindowClosed) {
             end = [this] {
                 note(QStringLiteral("main window close box"));
                 main().close();
@@ -620,15 +624,15 @@ private:
             burst(0, end);
         else if (end)
             end();
-        if (how == 0 && !ui::programEnding())
+        if (how == Ending::Exit && !ui::programEnding())
             fail(QStringLiteral("Exit did not end the program"));
         check();
         for (ui::Form* form : ui::Form::allForms()) {
-            const bool closedWithMain = how == 1 && !qobject_cast<frmAbout*>(form);
+            const bool closedWithMain = how == Ending::MainWindowClosed && !qobject_cast<frmAbout*>(form);
             if ((ui::programEnding() || closedWithMain) && form->isLoaded())
                 fail(QStringLiteral("%1 still loaded after %2")
                          .arg(QString::fromLatin1(form->metaObject()->className()),
-                              how == 0 ? QStringLiteral("Exit") : QStringLiteral("the main window closed")));
+                              how == Ending::Exit ? QStringLiteral("Exit") : QStringLiteral("the main window closed")));
         }
     }
 
