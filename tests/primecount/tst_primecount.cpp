@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using testsupport::click;
 using testsupport::duringNextYield;
+using testsupport::duringYield;
 using testsupport::Program;
 using testsupport::settle;
 
@@ -34,21 +34,6 @@ QStringList captions(frmPrimeCount* w)
     for (ui::Label* label : {w->lblPrimeCount, w->lblPair, w->lblMessage, w->lblUEndpoint, w->lblLEndpoint})
         texts << label->caption();
     return texts;
-}
-
-// Runs `action` inside the yield `n` yields from now.
-void duringYield(int n, std::function<void()> action)
-{
-    ui::testing::setYieldOnEveryCall(true);
-    auto* ticker = new QTimer(qApp);
-    QObject::connect(ticker, &QTimer::timeout, qApp, [ticker, n, action = std::move(action)]() mutable {
-        if (--n > 0)
-            return;
-        ticker->deleteLater();
-        ticker->stop();
-        action();
-    });
-    ticker->start(0);
 }
 
 } // namespace

@@ -60,6 +60,20 @@ void duringNextYield(std::function<void()> action)
     QTimer::singleShot(0, qApp, std::move(action));
 }
 
+void duringYield(int yields, std::function<void()> action)
+{
+    ui::testing::setYieldOnEveryCall(true);
+    auto* ticker = new QTimer(qApp);
+    QObject::connect(ticker, &QTimer::timeout, qApp, [ticker, yields, action = std::move(action)]() mutable {
+        if (--yields > 0)
+            return;
+        ticker->stop();
+        ticker->deleteLater();
+        action();
+    });
+    ticker->start(0);
+}
+
 void click(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton);

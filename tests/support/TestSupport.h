@@ -40,6 +40,9 @@ void settle();
 // Runs `action` from inside the next yield of whatever runs now (every
 // yield runs the event loop while a test is armed).
 void duringNextYield(std::function<void()> action);
+// The same, `yields` yields from now (1: the next), for a run that lasts
+// that long: well into a computation, once it has shown some results.
+void duringYield(int yields, std::function<void()> action);
 
 // Clicks a button with the mouse, as a user would.
 void click(QAbstractButton* button);
