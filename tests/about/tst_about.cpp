@@ -1,8 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "about/frmAbout.h"
-#include "app/Program.h"
-#include "ui/Services.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +8,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <QtTest>
@@ -36,7 +33,11 @@ void copyFromContextMenu(ui::Label* label)
     menu->close();
 }
 
+enum class Closing { Ok, Enter, Esc, CloseBox };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Closing)
 
 class AboutTest : public QObject {
     Q_OBJECT
@@ -51,7 +52,6 @@ private slots:
     void minimizedBroughtBackByTheToolbar();
     void notModal();
     void resultsCanBeSelectedAndCopied();
-    void outlivesTheMainWindow();
 
 private:
     frmAbout* about() { return m_program->main().about.data(); }
@@ -99,25 +99,23 @@ void AboutTest::texts()
 
 void AboutTest::closes_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("OK") << 0;
-    QTest::newRow("Enter") << 1;
-    QTest::newRow("Esc") << 2;
-    QTest::newRow("close box") << 3;
+    QTest::addColumn<Closing>("how");
+    QTest::newRow("OK") << Closing::Ok;
+    QTest::newRow("Enter") << Closing::Enter;
+    QTest::newRow("Esc") << Closing::Esc;
+    QTest::newRow("close box") << Closing::CloseBox;
 }
 
 void AboutTest::closes()
 {
-    QFETCH(int, how);
+    QFETCH(Closing, how);
     QPointer<frmAbout> window = about();
-    if (how == 0)
-        click(window->cmdOK);
-    else if (how == 1)
-        QTest::keyClick(window->cmdOK, Qt::Key_Return);
-    else if (how == 2)
-        QTest::keyClick(window->cmdOK, Qt::Key_Escape);
-    else
-        window->close();
+    switch (how) {
+    case Closing::Ok: click(window->cmdOK); break;
+    case Closing::Enter: QTest::keyClick(window->cmdOK, Qt::Key_Return); break;
+    case Closing::Esc: QTest::keyClick(window->cmdOK, Qt::Key_Escape); break;
+    case Closing::CloseBox: window->close(); break;
+    }
     QVERIFY(!window || !window->isVisible());
     settle();
     QVERIFY(!window);
@@ -203,33 +201,6 @@ void AboutTest::resultsCanBeSelectedAndCopied()
     QCOMPARE(list->lblPair->text(), QStringLiteral("Pairs of Twin Primes:\r\n     (3, 5)     (5, 7)"));
     QTest::mouseMove(list->lblPair, QPoint(10, 10));
     QCOMPARE(list->lblPair->toolTip(), QStringLiteral("Between the integers 1and 10"));
-}
-
-// The whole program: About stays when the main window closes, and its OK
-// then ends the program.
-void AboutTest::outlivesTheMainWindow()
-{
-    m_program.reset();
-    bool aboutSurvived = false;
-    QTimer::singleShot(0, [&] {
-        MDIForm1* main = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* candidate = qobject_cast<MDIForm1*>(widget); candidate && candidate->isVisible())
-                main = candidate;
-        }
-        QVERIFY(main);
-        main->Toolbar1_ButtonClick(4);
-        QPointer<frmAbout> window = main->about;
-        main->close();
-        QCoreApplication::processEvents();
-        aboutSurvived = window && window->isVisible() && !main->isVisible();
-        if (window)
-            click(window->cmdOK);
-    });
-    QCOMPARE(runQuorinPrime(), 0);
-    QVERIFY(aboutSurvived);
-    ui::testing::resetProgramEnd();
-    m_program = std::make_unique<Program>();
 }
 
 QTEST_MAIN(AboutTest)

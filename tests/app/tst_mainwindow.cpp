@@ -1,8 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "app/Program.h"
 #include "ui/Form.h"
-#include "ui/Services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +19,17 @@ using testsupport::Program;
 using testsupport::pressToolbarButton;
 using testsupport::runningMainWindow;
 using testsupport::settle;
+
+namespace {
+
+// What runs in the program when it is asked to end, and how it is asked.
+enum class Running { Nothing, Factorization, Count };
+enum class Ending { Exit, MainWindowClosed, AboutOkAfterMainWindowClosed };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Running)
+Q_DECLARE_METATYPE(Ending)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -179,39 +188,85 @@ void MainWindowTest::closingTheMainWindowUnloadsItsChildren()
 
 void MainWindowTest::programEndsWithStatusZero_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Exit") << 0;
-    QTest::newRow("main window closed") << 1;
-    QTest::newRow("Exit during a factorization") << 2;
+    QTest::addColumn<Running>("running");
+    QTest::addColumn<Ending>("how");
+    QTest::newRow("Exit") << Running::Nothing << Ending::Exit;
+    QTest::newRow("main window closed") << Running::Nothing << Ending::MainWindowClosed;
+    QTest::newRow("Exit during a factorization") << Running::Factorization << Ending::Exit;
+    QTest::newRow("main window closed during a factorization") << Running::Factorization << Ending::MainWindowClosed;
+    QTest::newRow("Exit during a count") << Running::Count << Ending::Exit;
+    QTest::newRow("main window closed during a count") << Running::Count << Ending::MainWindowClosed;
+    QTest::newRow("About outlives the main window, its OK ends") << Running::Nothing << Ending::AboutOkAfterMainWindowClosed;
+    QTest::newRow("About outlives the main window closed during a count")
+        << Running::Count << Ending::AboutOkAfterMainWindowClosed;
 }
 
-// The whole program, from start-up to its end, in this process.
+// The whole program, from start-up to its end, in this process: a
+// computation in progress ends with it, and an open About window keeps it
+// going until its OK.
 void MainWindowTest::programEndsWithStatusZero()
 {
-    QFETCH(int, how);
-    ui::testing::resetProgramEnd();
+    QFETCH(Running, running);
+    QFETCH(Ending, how);
     bool acted = false;
-    QTimer::singleShot(0, [&] {
+    bool computationReturned = false;
+    bool pressedOk = false;
+    const int status = testsupport::runDriven([&] {
         MDIForm1* main = runningMainWindow();
         QVERIFY(main && main->isMaximized());
         QVERIFY(main->factorization && main->factorization->isLoaded());
+        QPointer<frmAbout> about;
+        if (how == Ending::AboutOkAfterMainWindowClosed) {
+            pressToolbarButton(main, 4);
+            about = main->about;
+            QVERIFY(about && about->isVisible());
+        }
+        auto end = [main, how] {
+            if (how == Ending::Exit)
+                pressToolbarButton(main, 5);
+            else
+                main->close();
+        };
         acted = true;
-        if (how == 0) {
-            pressToolbarButton(main, 5);
-        } else if (how == 1) {
-            main->close();
-        } else {
-            testsupport::duringNextYield([main] { pressToolbarButton(main, 5); });
+        switch (running) {
+        case Running::Nothing:
+            end();
+            break;
+        case Running::Factorization:
+            testsupport::duringNextYield(end);
             QTest::keyClicks(main->factorization->Text1, QStringLiteral("999999937"));
             QTest::keyClick(main->factorization->Text1, Qt::Key_Return);
+            computationReturned = true;
+            break;
+        case Running::Count: {
+            pressToolbarButton(main, 3);
+            frmPrimeCount* count = main->primeCount;
+            QVERIFY(count && count->isLoaded());
+            QTest::keyClicks(count->Text1, QStringLiteral("1"));
+            QTest::keyClicks(count->Text2, QStringLiteral("214749263"));
+            testsupport::duringNextYield(end);
+            click(count->cmdPerform);
+            computationReturned = true;
+            break;
+        }
+        }
+        if (how == Ending::AboutOkAfterMainWindowClosed) {
+            QVERIFY(!main->isVisible());
+            QVERIFY(about && about->isVisible());
+            // Later, from the event loop: a program that ended with its main
+            // window never gets there.
+            QTimer::singleShot(0, about, [about, &pressedOk] {
+                pressedOk = true;
+                click(about->cmdOK);
+            });
         }
     });
-    QCOMPARE(runQuorinPrime(), 0);
+    QCOMPARE(status, 0);
     QVERIFY(acted);
+    QCOMPARE(pressedOk, how == Ending::AboutOkAfterMainWindowClosed);
+    QCOMPARE(computationReturned, running != Running::Nothing);
     QVERIFY(!runningMainWindow());
     QVERIFY(ui::Form::allForms().isEmpty());
-    ui::testing::setYieldOnEveryCall(false);
-    ui::testing::resetProgramEnd();
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -6,6 +6,7 @@
 // QUORIN_MONKEY_SEED=N replays that sequence alone.
 
 #include "support/ListingOracle.h"
+#include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
 #include "numeric/Numeric.h"
@@ -47,20 +48,18 @@ const QString PrimeMessage = QStringLiteral(" is a prime number.");
 enum Window { Factorization, PrimeList, PrimeCount, About };
 const char* const WindowNames[] = {"factor", "list", "count", "About"};
 
+// How a sequence ends.
+enum class Ending { Exit, MainWindowClosed, LeftOpen };
+
 // Yields within one top-level step far beyond any legitimate run (tens of
 // thousands): a count that should have stopped would go on for hours, and
 // this ends it with its seed.
 constexpr int RunawayTicks = 2'000'000;
 
+// Whether `n` is a prime within the program's 32 bits.
 bool isPrime(qint64 n)
 {
-    if (n < 2)
-        return false;
-    for (qint64 d = 2; d * d <= n; ++d) {
-        if (n % d == 0)
-            return false;
-    }
-    return true;
+    return n >= 2 && n <= INT_MAX && testsupport::isPrime(int(n));
 }
 
 bool isDigits(const QString& text)
@@ -79,26 +78,16 @@ int countValue(const QString& text)
     return text == QStringLiteral("No Pairs.") ? 0 : text.toInt();
 }
 
-// The two result labels of a count over [lower, reached], from a fresh
-// sieve: the primes once a candidate of 2 or more was examined, the pairs
-// once a prime was found, each pair sharing no prime with the last counted
-// one in disjoined mode.
+// The two result labels of a count over [lower, reached]: the primes once
+// a candidate of 2 or more was examined, the pairs once a prime was found.
 std::pair<QString, QString> expectedCountLabels(int lower, int reached, bool disjoined)
 {
     if (reached < 2)
         return {};
-    const QList<int> primes = testsupport::sievePrimes(lower, reached);
-    int pairs = 0;
-    int lastPairEnd = 0;
-    for (qsizetype i = 1; i < primes.size(); ++i) {
-        if (primes[i - 1] == primes[i] - 2 && !(disjoined && lastPairEnd == primes[i - 1])) {
-            ++pairs;
-            lastPairEnd = primes[i];
-        }
-    }
-    if (primes.isEmpty())
+    const testsupport::PrimeCounts counts = testsupport::countPrimes(lower, reached, disjoined);
+    if (counts.primes == 0)
         return {QStringLiteral("0"), QString()};
-    return {QString::number(primes.size()), pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(pairs)};
+    return {QString::number(counts.primes), counts.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(counts.pairs)};
 }
 
 // What is wrong with `result` as the factorization of `number`, or empty.
@@ -614,17 +603,18 @@ private:
     }
 
     // Ends the sequence: Exit or the main window's close box, sometimes as
-    // the last action of a burst, so inside a yield of what it started.
+    // the last action of a burst, so inside a yield of what it started; or
+    // leaves the windows as they are.
     void finish()
     {
-        const int how = pick(3);
+        const auto how = Ending(pick(3));
         std::function<void()> end;
-        if (how == 0) {
+        if (how == Ending::Exit) {
             end = [this] {
                 note(QStringLiteral("Exit"));
                 m_program->pressToolbarButton(5);
             };
-        } else if (how == 1) {
+        } else if (how == Ending::MainWindowClosed) {
             end = [this] {
                 note(QStringLiteral("main window close box"));
                 main().close();
@@ -634,15 +624,15 @@ private:
             burst(0, end);
         else if (end)
             end();
-        if (how == 0 && !ui::programEnding())
+        if (how == Ending::Exit && !ui::programEnding())
             fail(QStringLiteral("Exit did not end the program"));
         check();
         for (ui::Form* form : ui::Form::allForms()) {
-            const bool closedWithMain = how == 1 && !qobject_cast<frmAbout*>(form);
+            const bool closedWithMain = how == Ending::MainWindowClosed && !qobject_cast<frmAbout*>(form);
             if ((ui::programEnding() || closedWithMain) && form->isLoaded())
                 fail(QStringLiteral("%1 still loaded after %2")
                          .arg(QString::fromLatin1(form->metaObject()->className()),
-                              how == 0 ? QStringLiteral("Exit") : QStringLiteral("the main window closed")));
+                              how == Ending::Exit ? QStringLiteral("Exit") : QStringLiteral("the main window closed")));
         }
     }
 

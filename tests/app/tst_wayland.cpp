@@ -6,7 +6,6 @@
 #include "support/TestSupport.h"
 
 #include "app/MDIForm1.h"
-#include "app/Program.h"
 #include "about/frmAbout.h"
 #include "ui/Form.h"
 #include "ui/Services.h"
@@ -16,33 +15,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <QtTest>
 
-#include <functional>
-
 using testsupport::pressToolbarButton;
+using testsupport::runDriven;
 using testsupport::runningMainWindow;
 
 namespace {
-
-// Runs the program as main() does, with `drive` acting on it from inside its
-// event loop. Whatever `drive` finds, the program is ended afterwards, so a
-// failed check cannot leave it running.
-int runDriven(const std::function<void()>& drive)
-{
-    ui::testing::resetProgramEnd();
-    QTimer::singleShot(0, [&] {
-        drive();
-        if (QTest::currentTestFailed())
-            ui::EndProgram();
-    });
-    const int status = runQuorinPrime();
-    ui::testing::resetProgramEnd();
-    return status;
-}
 
 // The About window as the toolbar opened it, once it is on the screen.
 frmAbout* openAbout(MDIForm1* main)

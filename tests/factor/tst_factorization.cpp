@@ -1,12 +1,15 @@
+#include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
 #include "factor/frmPrimeFactorization.h"
+#include "primecount/frmPrimeCount.h"
 #include "ui/Form.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -29,33 +32,12 @@ QColor entryColor(const frmPrimeFactorization* f)
 const QColor Light(0xE0, 0xE0, 0xE0);
 const QColor Dark(0xC0, 0xC0, 0xC0);
 
-// A window of its own whose button starts a computation that yields, so it
-// can run nested inside the factorization's yield.
-class NestedWork : public ui::Form {
-public:
-    NestedWork()
-        : Form("frmNested", QStringLiteral("Nested"), 3000, 1500, 0x00808080)
-    {
-        button = ui::place<ui::CommandButton>(this, "cmdGo", {0, 0, 1500, 450}, QStringLiteral("Go"), {});
-        on(button, &QPushButton::clicked, &NestedWork::button_Click);
-    }
-    ui::CommandButton* button;
-    std::function<void()> everyYield;
-    int yields = 0;
-
-private:
-    void button_Click()
-    {
-        for (int i = 0; i < 50; ++i) {
-            if (!ui::YieldToEvents(*this))
-                return;
-            ++yields;
-            everyYield();
-        }
-    }
-};
+// How the window goes while a run is in progress.
+enum class Closing { Quit, CloseBox, MainWindowClosed, Exit };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Closing)
 
 class FactorizationTest : public QObject {
     Q_OBJECT
@@ -80,8 +62,8 @@ private slots:
     void termsAppearAsTheyAreFound();
     void closingDuringARunEndsIt_data();
     void closingDuringARunEndsIt();
-    void exitDuringARunEndsEverything();
-    void anotherWindowRunsNestedInsideTheYield();
+    void aCountRunsNestedInsideTheYield_data();
+    void aCountRunsNestedInsideTheYield();
 
 private:
     frmPrimeFactorization* f() { return m_program->factorization(); }
@@ -415,42 +397,52 @@ void FactorizationTest::termsAppearAsTheyAreFound()
 
 void FactorizationTest::closingDuringARunEndsIt_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Quit") << 0;
-    QTest::newRow("close box") << 1;
-    QTest::newRow("main window closing") << 2;
+    QTest::addColumn<Closing>("how");
+    QTest::newRow("Quit") << Closing::Quit;
+    QTest::newRow("close box") << Closing::CloseBox;
+    QTest::newRow("main window closing") << Closing::MainWindowClosed;
+    QTest::newRow("Exit") << Closing::Exit;
 }
 
+// However the window goes, the run ends at its next yield without writing
+// to it again; Exit takes the whole program with it.
 void FactorizationTest::closingDuringARunEndsIt()
 {
-    QFETCH(int, how);
+    QFETCH(Closing, how);
     QPointer<frmPrimeFactorization> running = f();
     QString resultAtClose;
     QString displayAtClose;
     duringNextYield([&] {
         resultAtClose = running->lblResult->text();
         displayAtClose = running->lblDisplay->text();
-        if (how == 0)
-            click(running->cmdExit);
-        else if (how == 1)
-            running->outerWindow()->close();
-        else
-            m_program->main().close();
+        switch (how) {
+        case Closing::Quit: click(running->cmdExit); break;
+        case Closing::CloseBox: running->outerWindow()->close(); break;
+        case Closing::MainWindowClosed: m_program->main().close(); break;
+        case Closing::Exit: m_program->pressToolbarButton(5); break;
+        }
         QVERIFY(!running->outerWindow()->isVisible());
         QVERIFY(!running->isLoaded());
     });
     enter(QStringLiteral("999999937"));
 
-    // The run ended at its next yield without writing to the closed window.
     QVERIFY(running);
     QCOMPARE(displayAtClose, QStringLiteral("Performing."));
+    QCOMPARE(resultAtClose, QString());
     QCOMPARE(running->lblResult->caption(), resultAtClose);
     QCOMPARE(running->lblDisplay->caption(), displayAtClose);
     QVERIFY(!running->cmdClear->isEnabled());
+    const bool mainStays = how == Closing::Quit || how == Closing::CloseBox;
+    QCOMPARE(m_program->main().isVisible(), mainStays);
+    QCOMPARE(ui::programEnding(), how == Closing::Exit);
     settle();
     QVERIFY(!running);
 
-    if (how != 2) {
+    if (how == Closing::Exit) {
+        // Nothing runs any more: the toolbar opens nothing.
+        m_program->toolbarAction(1)->trigger();
+        QVERIFY(!f() || !f()->isLoaded());
+    } else if (mainStays) {
         m_program->pressToolbarButton(1);
         QVERIFY(f());
         QVERIFY(f()->isLoaded());
@@ -460,44 +452,77 @@ void FactorizationTest::closingDuringARunEndsIt()
     }
 }
 
-void FactorizationTest::exitDuringARunEndsEverything()
+void FactorizationTest::aCountRunsNestedInsideTheYield_data()
 {
-    QPointer<frmPrimeFactorization> running = f();
-    duringNextYield([&] { m_program->pressToolbarButton(5); });
-    enter(QStringLiteral("999999937"));
-    QVERIFY(ui::programEnding());
-    QVERIFY(!running->isLoaded());
-    QVERIFY(!m_program->main().isVisible());
-    QCOMPARE(running->lblDisplay->caption(), QStringLiteral("Performing."));
-    QCOMPARE(running->lblResult->caption(), QString());
-    // Nothing more runs: the toolbar opens nothing.
-    m_program->toolbarAction(1)->trigger();
-    QVERIFY(!f() || !f()->isLoaded());
+    QTest::addColumn<bool>("disjoined");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("to its end") << false << false;
+    QTest::newRow("disjoined, to its end") << true << false;
+    QTest::newRow("cancelled") << false << true;
 }
 
-void FactorizationTest::anotherWindowRunsNestedInsideTheYield()
+// A count started from the toolbar well into the factorization of a large
+// prime runs inside one of its yields, to its end or its Cancel, while the
+// factorization waits; then the factorization goes on. Both results are
+// exact.
+void FactorizationTest::aCountRunsNestedInsideTheYield()
 {
-    QPointer<NestedWork> other = new NestedWork;
-    other->showInArea(m_program->main().mdiArea);
-    QTest::keyClicks(f()->Text1, QStringLiteral("999999937"));
-
+    QFETCH(bool, disjoined);
+    QFETCH(bool, cancelled);
+    constexpr int Lower = 1000000;
+    constexpr int Upper = 1020000;
+    QPointer<frmPrimeCount> count;
+    int countYields = 0;
     bool factorizationMoved = false;
-    other->everyYield = [&] {
-        // The factorization stays suspended while the nested work runs.
-        if (f()->lblDisplay->text() != QStringLiteral("Performing.") || f()->lblResult->text() != QString())
-            factorizationMoved = true;
-    };
-    duringNextYield([&] { click(other->button); });
-    click(f()->cmdPerform);
+    bool countEndedFirst = false;
+    testsupport::duringYield(1000, [&] {
+        m_program->pressToolbarButton(3);
+        count = m_program->main().primeCount;
+        QVERIFY(count && count->isLoaded());
+        if (disjoined)
+            click(count->optDisjoined);
+        QTest::keyClicks(count->Text1, QString::number(Lower));
+        QTest::keyClicks(count->Text2, QString::number(Upper));
+        if (cancelled) {
+            testsupport::duringYield(5000, [&] {
+                QVERIFY(count->lblUEndpoint->text().toInt() > Lower);
+                click(count->cmdClear);
+            });
+        }
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            ++countYields;
+            if (f()->lblDisplay->text() != QStringLiteral("Performing.") || !f()->lblResult->text().isEmpty()
+                || f()->cmdClear->isEnabled())
+                factorizationMoved = true;
+        });
+        watcher.start(0);
+        click(count->cmdPerform);
+        watcher.stop();
+        countEndedFirst = f()->lblDisplay->text() == QStringLiteral("Performing.");
+    });
+    QTest::keyClicks(f()->Text1, QStringLiteral("999999937"));
+    QTest::keyClick(f()->Text1, Qt::Key_Return);
 
-    QCOMPARE(other->yields, 50);
+    QVERIFY(count);
+    QVERIFY(countYields > (cancelled ? 4000 : Upper - Lower));
     QVERIFY(!factorizationMoved);
+    QVERIFY(countEndedFirst);
     QCOMPARE(f()->lblResult->text(), QStringLiteral("999999937 is a prime number."));
-    // Its focus move waits: the nested window stays in front.
-    QCOMPARE(m_program->main().mdiArea->currentSubWindow(), other->outerWindow());
-    other->Unload();
-    settle();
-    QVERIFY(!other);
+    QCOMPARE(f()->lblDisplay->text(), QString());
+    if (cancelled) {
+        for (ui::Label* label : {count->lblPrimeCount, count->lblPair, count->lblMessage, count->lblUEndpoint, count->lblLEndpoint})
+            QCOMPARE(label->text(), QString());
+        QVERIFY(count->cmdPerform->isEnabled());
+    } else {
+        const testsupport::PrimeCounts expected = testsupport::countPrimes(Lower, Upper, disjoined);
+        QCOMPARE(count->lblPrimeCount->text(), QString::number(expected.primes));
+        QCOMPARE(count->lblPair->text(), expected.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(expected.pairs));
+        QCOMPARE(count->lblMessage->text(), QStringLiteral("Done"));
+        QCOMPARE(count->lblUEndpoint->text(), QString::number(Upper));
+    }
+    // The factorization's focus move waits: the count window stays in front.
+    QCOMPARE(m_program->main().mdiArea->currentSubWindow(), count->outerWindow());
 }
 
 QTEST_MAIN(FactorizationTest)

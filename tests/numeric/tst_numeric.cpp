@@ -35,7 +35,12 @@ Int32 integerSquareRoot(Int32 n)
     return root;
 }
 
+// What a guarded handler lets fly.
+enum class Thrown { Overflow, TypeMismatch, NotARuntimeError };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Thrown)
 
 class NumericTest : public QObject {
     Q_OBJECT
@@ -294,25 +299,24 @@ void NumericTest::errorTrapReportsThroughTheNearestTrap()
 
 void NumericTest::errorTrapTellsOverflowFromOtherErrors_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<Thrown>("thrown");
     QTest::addColumn<QString>("message");
-    QTest::newRow("overflow") << 0 << "6";
-    QTest::newRow("type mismatch") << 1 << "other";
-    QTest::newRow("not a run-time error") << 2 << "other";
+    QTest::newRow("overflow") << Thrown::Overflow << "6";
+    QTest::newRow("type mismatch") << Thrown::TypeMismatch << "other";
+    QTest::newRow("not a run-time error") << Thrown::NotARuntimeError << "other";
 }
 
 void NumericTest::errorTrapTellsOverflowFromOtherErrors()
 {
-    QFETCH(int, kind);
+    QFETCH(Thrown, thrown);
     QFETCH(QString, message);
     QString reported;
     ErrorTrap([&] {
-        if (kind == 0)
-            TextToLong(QStringLiteral("2147483648"));
-        else if (kind == 1)
-            TextToLong(QStringLiteral("x"));
-        else
-            throw std::bad_alloc();
+        switch (thrown) {
+        case Thrown::Overflow: TextToLong(QStringLiteral("2147483648")); break;
+        case Thrown::TypeMismatch: TextToLong(QStringLiteral("x")); break;
+        case Thrown::NotARuntimeError: throw std::bad_alloc();
+        }
     }, TrapMessages{QStringLiteral("6"), QStringLiteral("other")}, [&](const QString& m) { reported = m; });
     QCOMPARE(reported, message);
 }

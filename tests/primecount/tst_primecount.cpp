@@ -1,3 +1,4 @@
+#include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
 #include "primecount/frmPrimeCount.h"
@@ -11,10 +12,10 @@
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 using testsupport::click;
 using testsupport::duringNextYield;
+using testsupport::duringYield;
 using testsupport::Program;
 using testsupport::settle;
 
@@ -22,43 +23,22 @@ namespace {
 
 constexpr int Highest = 214749263;
 
-struct Counts {
-    int primes = 0;
-    int pairs = 0;
-    int disjoinedPairs = 0;
-};
+// What stops a running count: a reset of the window (Cancel or a change of
+// the pair mode), or its closing.
+enum class Stop { Cancel, DisjoinedOption, PairOption, Quit, CloseBox, MainWindowClosed, Exit };
 
-// An independent oracle: a segmented sieve over [lower, upper].
-Counts sieveCounts(int lower, int upper)
+// The texts a count writes, in the order they are read back.
+QStringList captions(frmPrimeCount* w)
 {
-    Counts counts;
-    lower = std::max(lower, 2);
-    if (upper < lower)
-        return counts;
-    std::vector<bool> composite(size_t(upper - lower + 1), false);
-    for (long long p = 2; p * p <= upper; ++p) {
-        for (long long m = std::max(p * p, (lower + p - 1) / p * p); m <= upper; m += p)
-            composite[size_t(m - lower)] = true;
-    }
-    int previous = 0;
-    int lastPairEnd = 0;
-    for (int n = lower; n <= upper; ++n) {
-        if (composite[size_t(n - lower)])
-            continue;
-        ++counts.primes;
-        if (previous == n - 2) {
-            ++counts.pairs;
-            if (lastPairEnd != previous) {
-                ++counts.disjoinedPairs;
-                lastPairEnd = n;
-            }
-        }
-        previous = n;
-    }
-    return counts;
+    QStringList texts;
+    for (ui::Label* label : {w->lblPrimeCount, w->lblPair, w->lblMessage, w->lblUEndpoint, w->lblLEndpoint})
+        texts << label->caption();
+    return texts;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Stop)
 
 class PrimeCountTest : public QObject {
     Q_OBJECT
@@ -78,11 +58,10 @@ private slots:
     void equalEndpointsAnsweredAtOnce_data();
     void equalEndpointsAnsweredAtOnce();
     void countingThenDone();
-    void stoppingACountClearsEverything_data();
-    void stoppingACountClearsEverything();
+    void stoppingACount_data();
+    void stoppingACount();
     void aResetAndANewCountWithinOneYield_data();
     void aResetAndANewCountWithinOneYield();
-    void quitDuringACount();
     void pastedEntries_data();
     void pastedEntries();
     void countsMatchASieve();
@@ -95,6 +74,18 @@ private:
         QTest::keyClicks(w()->Text1, lower);
         QTest::keyClicks(w()->Text2, upper);
         click(w()->cmdPerform);
+    }
+    void stop(Stop how)
+    {
+        switch (how) {
+        case Stop::Cancel: click(w()->cmdClear); break;
+        case Stop::DisjoinedOption: click(w()->optDisjoined); break;
+        case Stop::PairOption: click(w()->optPair); break;
+        case Stop::Quit: click(w()->cmdExit); break;
+        case Stop::CloseBox: w()->outerWindow()->close(); break;
+        case Stop::MainWindowClosed: m_program->main().close(); break;
+        case Stop::Exit: m_program->pressToolbarButton(5); break;
+        }
     }
     void verifyReady()
     {
@@ -327,95 +318,107 @@ void PrimeCountTest::countingThenDone()
     verifyReady();
 }
 
-void PrimeCountTest::stoppingACountClearsEverything_data()
+void PrimeCountTest::stoppingACount_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Cancel") << 0;
-    QTest::newRow("T") << 1;
+    QTest::addColumn<Stop>("how");
+    QTest::newRow("Cancel") << Stop::Cancel;
+    QTest::newRow("T") << Stop::DisjoinedOption;
+    QTest::newRow("F after T") << Stop::PairOption;
+    QTest::newRow("Quit") << Stop::Quit;
+    QTest::newRow("close box") << Stop::CloseBox;
+    QTest::newRow("main window closing") << Stop::MainWindowClosed;
+    QTest::newRow("Exit") << Stop::Exit;
 }
 
-void PrimeCountTest::stoppingACountClearsEverything()
+// Well into a count: a reset clears the window, a closing leaves it as it
+// was; either way the count examines no further candidate and writes
+// nothing more.
+void PrimeCountTest::stoppingACount()
 {
-    QFETCH(int, how);
+    QFETCH(Stop, how);
+    QPointer<frmPrimeCount> running = w();
+    QStringList captionsAtStop;
     int yieldsAfterStop = -1;
     QTimer watcher;
-    duringNextYield([&] {
-        QCOMPARE(w()->lblMessage->text(), QStringLiteral("Counting"));
-        click(how == 0 ? static_cast<QAbstractButton*>(w()->cmdClear) : w()->optDisjoined);
-        QCOMPARE(w()->StopRequested, -1);
+    duringYield(1000, [&] {
+        QCOMPARE(running->lblMessage->text(), QStringLiteral("Counting"));
+        QVERIFY(running->lblUEndpoint->text().toInt() > 500);
+        stop(how);
+        captionsAtStop = captions(running);
         yieldsAfterStop = 0;
         connect(&watcher, &QTimer::timeout, this, [&] { ++yieldsAfterStop; });
         watcher.start(0);
     });
-    count(QStringLiteral("1"), QStringLiteral("214749263"));
+    count(QStringLiteral("1"), QStringLiteral("214749263"), how == Stop::PairOption);
     watcher.stop();
-    verifyReady(); // nothing was written after the reset
-    QCOMPARE(yieldsAfterStop, 0); // and the count stopped at its next yield
-    if (how == 1) {
-        QVERIFY(w()->optDisjoined->isChecked());
+    QCOMPARE(yieldsAfterStop, 0);
+    QVERIFY(running);
+    QCOMPARE(captions(running), captionsAtStop);
+
+    const bool reset = how == Stop::Cancel || how == Stop::DisjoinedOption || how == Stop::PairOption;
+    if (reset) {
+        verifyReady();
+        QCOMPARE(w()->StopRequested, -1);
+        // The next count uses the mode chosen.
+        QCOMPARE(w()->optDisjoined->isChecked(), how == Stop::DisjoinedOption);
         QTest::keyClicks(w()->Text1, QStringLiteral("1"));
         QTest::keyClicks(w()->Text2, QStringLiteral("10"));
         click(w()->cmdPerform);
-        QCOMPARE(w()->lblPair->text(), QStringLiteral("1"));
+        QCOMPARE(w()->lblPair->text(), how == Stop::DisjoinedOption ? QStringLiteral("1") : QStringLiteral("2"));
+        return;
+    }
+
+    QVERIFY(!running->isLoaded());
+    QVERIFY(!running->outerWindow()->isVisible());
+    QCOMPARE(running->lblMessage->caption(), QStringLiteral("Counting"));
+    const bool mainStays = how == Stop::Quit || how == Stop::CloseBox;
+    QCOMPARE(m_program->main().isVisible(), mainStays);
+    QCOMPARE(ui::programEnding(), how == Stop::Exit);
+    settle();
+    QVERIFY(!running);
+    if (how == Stop::Exit) {
+        m_program->toolbarAction(3)->trigger();
+        QVERIFY(!w() || !w()->isLoaded());
+    } else if (mainStays) {
+        m_program->pressToolbarButton(3);
+        QVERIFY(w()->isLoaded());
+        QVERIFY(w()->optPair->isChecked());
+        QCOMPARE(w()->Text1->text(), QString());
+        QCOMPARE(w()->lblMessage->text(), QString());
     }
 }
 
-// Within one yield of a running count: Cancel, new endpoints, Perform. The
+// Within one yield of a running count: a reset, new endpoints, Perform. The
 // new count runs to its end inside that yield; the one it interrupted must
 // stop, though the new count cleared StopRequested, and write nothing more.
 void PrimeCountTest::aResetAndANewCountWithinOneYield_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Cancel") << 0;
-    QTest::newRow("T") << 1;
-    QTest::newRow("F after T") << 2;
+    QTest::addColumn<Stop>("how");
+    QTest::newRow("Cancel") << Stop::Cancel;
+    QTest::newRow("T") << Stop::DisjoinedOption;
+    QTest::newRow("F after T") << Stop::PairOption;
 }
 
 void PrimeCountTest::aResetAndANewCountWithinOneYield()
 {
-    QFETCH(int, how);
+    QFETCH(Stop, how);
     duringNextYield([&] {
         ui::testing::setYieldOnEveryCall(false);
-        QAbstractButton* reset = how == 0 ? static_cast<QAbstractButton*>(w()->cmdClear)
-                                          : how == 1 ? w()->optDisjoined : w()->optPair;
-        click(reset);
+        stop(how);
         QTest::keyClicks(w()->Text1, QStringLiteral("1"));
         QTest::keyClicks(w()->Text2, QStringLiteral("10"));
         click(w()->cmdPerform);
         QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
     });
-    count(QStringLiteral("1"), QStringLiteral("20000"), how == 2);
+    count(QStringLiteral("1"), QStringLiteral("20000"), how == Stop::PairOption);
     settle();
     QCOMPARE(w()->Text1->text(), QStringLiteral("1"));
     QCOMPARE(w()->Text2->text(), QStringLiteral("10"));
     QCOMPARE(w()->lblLEndpoint->text(), QStringLiteral("1"));
     QCOMPARE(w()->lblUEndpoint->text(), QStringLiteral("10"));
     QCOMPARE(w()->lblPrimeCount->text(), QStringLiteral("4"));
-    QCOMPARE(w()->lblPair->text(), how == 1 ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(w()->lblPair->text(), how == Stop::DisjoinedOption ? QStringLiteral("1") : QStringLiteral("2"));
     QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
-}
-
-void PrimeCountTest::quitDuringACount()
-{
-    QPointer<frmPrimeCount> running = w();
-    QString reachedAtClose;
-    duringNextYield([&] {
-        reachedAtClose = running->lblUEndpoint->text();
-        click(running->cmdExit);
-        QVERIFY(!running->outerWindow()->isVisible());
-    });
-    count(QStringLiteral("1"), QStringLiteral("214749263"));
-    QVERIFY(running);
-    QCOMPARE(running->lblUEndpoint->caption(), reachedAtClose);
-    QCOMPARE(running->lblMessage->caption(), QStringLiteral("Counting"));
-    settle();
-    QVERIFY(!running);
-
-    m_program->pressToolbarButton(3);
-    QVERIFY(w()->isLoaded());
-    QVERIFY(w()->optPair->isChecked());
-    QCOMPARE(w()->Text1->text(), QString());
-    QCOMPARE(w()->lblMessage->text(), QString());
 }
 
 void PrimeCountTest::pastedEntries_data()
@@ -456,11 +459,10 @@ void PrimeCountTest::countsMatchASieve()
         const int lower = i < 4 ? Highest - length : int(random.bounded(1, Highest - length));
         const int upper = lower + length;
         const bool disjoined = random.bounded(2) == 1;
-        const Counts expected = sieveCounts(lower, upper);
+        const testsupport::PrimeCounts expected = testsupport::countPrimes(lower, upper, disjoined);
         count(QString::number(lower), QString::number(upper), disjoined);
         QCOMPARE(w()->lblPrimeCount->text(), QString::number(expected.primes));
-        const int pairs = disjoined ? expected.disjoinedPairs : expected.pairs;
-        QCOMPARE(w()->lblPair->text(), pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(pairs));
+        QCOMPARE(w()->lblPair->text(), expected.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(expected.pairs));
         click(w()->cmdClear);
     }
 }

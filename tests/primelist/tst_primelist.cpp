@@ -1,4 +1,5 @@
 #include "support/ListingOracle.h"
+#include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
 #include "primelist/frmPrimeList.h"

@@ -1,9 +1,8 @@
 #include "support/ListingOracle.h"
 
-#include <QStringList>
+#include "support/PrimeOracle.h"
 
-#include <algorithm>
-#include <vector>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -25,15 +24,11 @@ Listing expectedListing(const QList<int>& primes, bool disjoined)
         return listing;
     }
     QStringList numbers;
+    for (int prime : primes)
+        numbers << QString::number(prime);
     QStringList pairs;
-    int lastPairEnd = 0;
-    for (int i = 0; i < primes.size(); ++i) {
-        numbers << QString::number(primes[i]);
-        if (i > 0 && primes[i - 1] == primes[i] - 2 && !(disjoined && lastPairEnd == primes[i - 1])) {
-            pairs << QStringLiteral("     (%1, %2)").arg(primes[i - 1]).arg(primes[i]);
-            lastPairEnd = primes[i];
-        }
-    }
+    for (const auto& [smaller, larger] : twinPairs(primes, disjoined))
+        pairs << QStringLiteral("     (%1, %2)").arg(smaller).arg(larger);
     listing.result = QStringLiteral("\r\n") + numbers.join(QStringLiteral("    "));
     const QString bracket = primes.size() == 1 ? QStringLiteral("[ %1 ]").arg(primes.first())
                                                : QStringLiteral("[ %1   to   %2 ]").arg(primes.first()).arg(primes.last());
@@ -45,25 +40,6 @@ Listing expectedListing(const QList<int>& primes, bool disjoined)
         listing.pair = (pairs.size() == 1 ? QStringLiteral("Pair of Twin Primes:") : QStringLiteral("Pairs of Twin Primes:"))
             + QStringLiteral("\r\n") + pairs.join(QString());
     return listing;
-}
-
-QList<int> sievePrimes(int lower, int upper)
-{
-    QList<int> primes;
-    if (upper < 2)
-        return primes;
-    lower = std::max(lower, 2);
-    std::vector<bool> composite(size_t(upper - lower + 1), false);
-    for (long long p = 2; p * p <= upper; ++p) {
-        long long first = std::max(p * p, (lower + p - 1) / p * p);
-        for (long long m = first; m <= upper; m += p)
-            composite[size_t(m - lower)] = true;
-    }
-    for (int n = lower; n <= upper; ++n) {
-        if (!composite[size_t(n - lower)])
-            primes << n;
-    }
-    return primes;
 }
 
 } // namespace testsupport

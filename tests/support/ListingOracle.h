@@ -1,8 +1,8 @@
 #pragma once
 
 // An oracle for the prime list window, independent of the program's code:
-// a sieve, and the three texts a listing of given primes shows, written
-// from their description.
+// the three texts a listing of given primes shows, written from their
+// description.
 
 #include <QList>
 #include <QString>
@@ -17,7 +17,6 @@ struct Listing {
 
 extern const QString NoPrimes;
 
-QList<int> sievePrimes(int lower, int upper);
 Listing expectedListing(const QList<int>& primes, bool disjoined);
 
 } // namespace testsupport

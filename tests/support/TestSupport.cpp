@@ -60,6 +60,20 @@ void duringNextYield(std::function<void()> action)
     QTimer::singleShot(0, qApp, std::move(action));
 }
 
+void duringYield(int yields, std::function<void()> action)
+{
+    ui::testing::setYieldOnEveryCall(true);
+    auto* ticker = new QTimer(qApp);
+    QObject::connect(ticker, &QTimer::timeout, qApp, [ticker, yields, action = std::move(action)]() mutable {
+        if (--yields > 0)
+            return;
+        ticker->stop();
+        ticker->deleteLater();
+        action();
+    });
+    ticker->start(0);
+}
+
 void click(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -77,6 +91,20 @@ MDIForm1* runningMainWindow()
 void pressToolbarButton(MDIForm1* main, int index)
 {
     QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(index - 1)), Qt::LeftButton);
+}
+
+int runDriven(const std::function<void()>& drive)
+{
+    ui::testing::resetProgramEnd();
+    QTimer::singleShot(0, [&] {
+        drive();
+        if (QTest::currentTestFailed())
+            ui::EndProgram();
+    });
+    const int status = runQuorinPrime();
+    ui::testing::setYieldOnEveryCall(false);
+    ui::testing::resetProgramEnd();
+    return status;
 }
 
 } // namespace testsupport

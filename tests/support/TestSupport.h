@@ -40,6 +40,9 @@ void settle();
 // Runs `action` from inside the next yield of whatever runs now (every
 // yield runs the event loop while a test is armed).
 void duringNextYield(std::function<void()> action);
+// The same, `yields` yields from now (1: the next), for a run that lasts
+// that long: well into a computation, once it has shown some results.
+void duringYield(int yields, std::function<void()> action);
 
 // Clicks a button with the mouse, as a user would.
 void click(QAbstractButton* button);
@@ -48,5 +51,11 @@ void click(QAbstractButton* button);
 // and a click on one of its toolbar buttons (1 to 5).
 MDIForm1* runningMainWindow();
 void pressToolbarButton(MDIForm1* main, int index);
+
+// Runs the whole program as main() does, with `drive` acting on it from
+// inside its event loop, and returns its exit status. Whatever `drive`
+// finds, the program is ended afterwards, so a failed check cannot leave
+// it running.
+int runDriven(const std::function<void()>& drive);
 
 } // namespace testsupport

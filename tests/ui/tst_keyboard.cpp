@@ -1,7 +1,10 @@
-// The keyboard in the real windows as a desktop user meets it: entry boxes
-// reached by Tab keep their text, a label's access key moves the focus on,
-// and an option group is one tab stop whose selection the arrow keys move.
+// The keyboard in the real windows as a desktop user meets it: each
+// window's tab order and access keys, entry boxes reached by Tab keep their
+// text, a label's access key moves the focus on, and an option group is one
+// tab stop whose selection the arrow keys move.
 
+#include "support/ListingOracle.h"
+#include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
 #include "factor/frmPrimeFactorization.h"
@@ -12,10 +15,14 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using testsupport::click;
+using testsupport::expectedListing;
 using testsupport::Program;
+using testsupport::sievePrimes;
 
 namespace {
 
@@ -53,7 +60,13 @@ QImage picture(QWidget* widget)
     return widget->grab().toImage();
 }
 
+// Brings the program to the state a row needs; returns the control a tab
+// round starts from.
+using Setup = std::function<QWidget*(Program&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Setup)
 
 class KeyboardTest : public QObject {
     Q_OBJECT
@@ -65,8 +78,10 @@ private slots:
     void tabIntoTheCountEntriesAddsToThem();
     void tabIntoTheListEntryAddsToIt();
     void labelAccessKey();
-    void optionGroupsAreOneTabStop_data();
-    void optionGroupsAreOneTabStop();
+    void tabOrder_data();
+    void tabOrder();
+    void primeListAccessKeys();
+    void primeCountAccessKeys();
     void arrowKeysMoveTheSelection();
 
 private:
@@ -169,28 +184,164 @@ void KeyboardTest::labelAccessKey()
     QCOMPARE(QApplication::focusWidget(), w->txtFocus);
 }
 
-void KeyboardTest::optionGroupsAreOneTabStop_data()
+void KeyboardTest::tabOrder_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<Setup>("setup");
     QTest::addColumn<QStringList>("forward");
-    QTest::newRow("prime list")
-        << 2 << QStringList{"cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option2", "cmdExit", "optDisFalse", "txtFocus"};
-    QTest::newRow("prime count")
-        << 3 << QStringList{"Text2", "cmdPerform", "cmdClear", "cmdExit", "optPair", "Text1"};
+
+    QTest::newRow("factorization") << Setup([](Program& p) -> QWidget* { return p.factorization()->Text1; })
+                                   << QStringList{"cmdExit", "cmdClear", "cmdPerform", "Text1"};
+    QTest::newRow("factorization after a run, Perform disabled") << Setup([](Program& p) -> QWidget* {
+        frmPrimeFactorization* f = p.factorization();
+        QTest::keyClicks(f->Text1, QStringLiteral("12"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        return f->cmdClear;
+    }) << QStringList{"Text1", "cmdExit", "cmdClear"};
+
+    QTest::newRow("prime list") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(2);
+        return p.main().primeList->txtFocus;
+    }) << QStringList{"cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option2", "cmdExit", "optDisFalse", "txtFocus"};
+    QTest::newRow("prime list entering, the entry between the widths and Quit") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(2);
+        click(p.main().primeList->cmdClear);
+        return p.main().primeList->txtEnter;
+    }) << QStringList{"cmdExit", "optDisFalse", "txtFocus", "cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option2", "txtEnter"};
+    QTest::newRow("prime list, 999 and T selected") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(2);
+        click(p.main().primeList->Option3);
+        click(p.main().primeList->optDisjoined);
+        return p.main().primeList->txtFocus;
+    }) << QStringList{"cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option3", "cmdExit", "optDisjoined", "txtFocus"};
+
+    QTest::newRow("prime count") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        return p.main().primeCount->Text1;
+    }) << QStringList{"Text2", "cmdPerform", "cmdClear", "cmdExit", "optPair", "Text1"};
+    QTest::newRow("prime count, T selected") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        click(p.main().primeCount->optDisjoined);
+        return p.main().primeCount->Text1;
+    }) << QStringList{"Text2", "cmdPerform", "cmdClear", "cmdExit", "optDisjoined", "Text1"};
+    QTest::newRow("prime count done, entries and Perform disabled") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        frmPrimeCount* w = p.main().primeCount;
+        QTest::keyClicks(w->Text1, QStringLiteral("1"));
+        QTest::keyClicks(w->Text2, QStringLiteral("10"));
+        click(w->cmdPerform);
+        return w->cmdClear;
+    }) << QStringList{"cmdExit", "optPair", "cmdClear"};
+    QTest::newRow("prime count answered for 1 and 1, entries disabled") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        frmPrimeCount* w = p.main().primeCount;
+        QTest::keyClicks(w->Text1, QStringLiteral("1"));
+        QTest::keyClicks(w->Text2, QStringLiteral("1"));
+        click(w->cmdPerform);
+        return w->cmdPerform;
+    }) << QStringList{"cmdClear", "cmdExit", "optPair", "cmdPerform"};
 }
 
-// Tab and Shift+Tab enter each group at its selected button, in the order
-// of the design, from the moment the window opens.
-void KeyboardTest::optionGroupsAreOneTabStop()
+// Tab and Shift+Tab visit the window's controls in the order of its
+// design, from the focused one round to it: an option group is one stop,
+// its selected button, and a disabled or hidden control is passed over.
+void KeyboardTest::tabOrder()
 {
-    QFETCH(int, button);
+    QFETCH(Setup, setup);
     QFETCH(QStringList, forward);
-    m_program->pressToolbarButton(button);
+    QWidget* start = setup(*m_program);
+    QVERIFY(start);
+    if (QApplication::focusWidget() != start)
+        start->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), start);
     QCOMPARE(tabRound(Qt::Key_Tab), forward);
     QStringList backward = forward;
     std::reverse(backward.begin(), backward.end());
     backward = backward.mid(1) << forward.last();
     QCOMPARE(tabRound(Qt::Key_Backtab), backward);
+}
+
+// Alt and a caption's marked letter press that button of the window in
+// front, though the factorization window behind it has buttons with the
+// same letters; a letter no caption marks does nothing.
+void KeyboardTest::primeListAccessKeys()
+{
+    frmPrimeFactorization* f = m_program->factorization();
+    QTest::keyClicks(f->Text1, QStringLiteral("12"));
+    m_program->pressToolbarButton(2);
+    frmPrimeList* w = m_program->main().primeList;
+    QTRY_COMPARE(QApplication::focusWidget(), w->txtFocus);
+
+    press(Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(w->lblResult->text(), expectedListing(sievePrimes(1, 100), false).result);
+
+    press(Qt::Key_C, Qt::AltModifier); // Clear / Enter
+    QTRY_VERIFY(w->txtEnter->isVisible());
+    QCOMPARE(QApplication::focusWidget(), w->txtEnter);
+    QCOMPARE(w->cmdClear->text(), QStringLiteral("&OK"));
+    QCOMPARE(w->lblResult->text(), QString());
+    QTest::keyClicks(w->txtEnter, QStringLiteral("41"));
+
+    // The entry's label moves the focus on, from anywhere in the window.
+    tabTo(w->cmdExit);
+    press(Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), w->txtFocus);
+
+    for (Qt::Key unmarked : {Qt::Key_T, Qt::Key_F, Qt::Key_D, Qt::Key_I})
+        press(unmarked, Qt::AltModifier);
+    QTest::qWait(200); // past the press animation a marked button would show
+    QVERIFY(w->optDisFalse->isChecked());
+    QVERIFY(w->Option2->isChecked());
+    QVERIFY(w->txtEnter->isVisible());
+
+    press(Qt::Key_O, Qt::AltModifier); // OK
+    QTRY_VERIFY(!w->txtEnter->isVisible());
+    QCOMPARE(w->lblLowerLimit->text(), QStringLiteral("41"));
+    QCOMPARE(w->lblResult->text(), expectedListing(sievePrimes(41, 140), false).result);
+    QCOMPARE(w->cmdClear->text(), QStringLiteral("&Clear / Enter"));
+
+    QPointer<frmPrimeList> window = w;
+    press(Qt::Key_Q, Qt::AltModifier);
+    QTRY_VERIFY(!window || !window->isLoaded());
+    // None of it reached the factorization window.
+    QVERIFY(f->isLoaded());
+    QCOMPARE(f->Text1->text(), QStringLiteral("12"));
+    QCOMPARE(f->lblResult->text(), QString());
+}
+
+void KeyboardTest::primeCountAccessKeys()
+{
+    frmPrimeFactorization* f = m_program->factorization();
+    QTest::keyClicks(f->Text1, QStringLiteral("12"));
+    m_program->pressToolbarButton(3);
+    frmPrimeCount* w = m_program->main().primeCount;
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QTest::keyClicks(w->Text1, QStringLiteral("1"));
+    QTest::keyClicks(w->Text2, QStringLiteral("100"));
+
+    for (Qt::Key unmarked : {Qt::Key_T, Qt::Key_F, Qt::Key_D, Qt::Key_L, Qt::Key_U})
+        press(unmarked, Qt::AltModifier);
+    QTest::qWait(200); // past the press animation a marked button would show
+    QVERIFY(w->optPair->isChecked());
+    QCOMPARE(w->Text1->text(), QStringLiteral("1"));
+    QCOMPARE(w->Text2->text(), QStringLiteral("100"));
+
+    press(Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(w->lblMessage->text(), QStringLiteral("Done"));
+    QCOMPARE(w->lblPrimeCount->text(), QStringLiteral("25"));
+    QCOMPARE(w->lblPair->text(), QStringLiteral("8"));
+
+    press(Qt::Key_C, Qt::AltModifier); // Cancel
+    QTRY_COMPARE(w->lblPrimeCount->text(), QString());
+    QCOMPARE(w->lblMessage->text(), QString());
+    QVERIFY(w->Text1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+
+    QPointer<frmPrimeCount> window = w;
+    press(Qt::Key_Q, Qt::AltModifier);
+    QTRY_VERIFY(!window || !window->isLoaded());
+    QVERIFY(f->isLoaded());
+    QCOMPARE(f->Text1->text(), QStringLiteral("12"));
+    QCOMPARE(f->lblResult->text(), QString());
 }
 
 // The arrow keys select the next button of the group, raising its Click.
