@@ -37,24 +37,26 @@ private:
 
 // Checked arithmetic on Int32 and Int16. The result is returned, so an
 // assignment `x = checkedAdd(x, y)` leaves x as it was when the call throws.
-template <class T>
-T checkedAdd(T a, T b)
+template <class T, class Operation>
+T checked(T a, T b, Operation overflows)
 {
     static_assert(std::is_same_v<T, Int32> || std::is_same_v<T, Int16>);
     T result;
-    if (__builtin_add_overflow(a, b, &result))
+    if (overflows(a, b, &result))
         throw RuntimeError(Overflow);
     return result;
 }
 
 template <class T>
+T checkedAdd(T a, T b)
+{
+    return checked(a, b, [](T x, T y, T* sum) { return __builtin_add_overflow(x, y, sum); });
+}
+
+template <class T>
 T checkedSubtract(T a, T b)
 {
-    static_assert(std::is_same_v<T, Int32> || std::is_same_v<T, Int16>);
-    T result;
-    if (__builtin_sub_overflow(a, b, &result))
-        throw RuntimeError(Overflow);
-    return result;
+    return checked(a, b, [](T x, T y, T* difference) { return __builtin_sub_overflow(x, y, difference); });
 }
 
 template <class T>
