@@ -290,6 +290,16 @@ bool kernelSupported(DivisionKernel kernel)
     return false;
 }
 
+const char* kernelRequirement(DivisionKernel kernel)
+{
+    switch (kernel) {
+    case DivisionKernel::Plain: return "nothing";
+    case DivisionKernel::Sse2: return "x86-64";
+    case DivisionKernel::Avx2: return "AVX2 and FMA";
+    }
+    return "";
+}
+
 bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound)
 {
     return kernelFunction(kernel)(c, bound);

@@ -5,43 +5,74 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 using namespace numeric;
 
 namespace {
 
-// The dispatched entry point gets rows of its own, next to the kernels.
-constexpr int Dispatched = -1;
+// A row's entry point: one kernel alone, or the dispatched hasDivisorUpTo.
+enum class Path { Plain, Sse2, Avx2, Dispatched };
 
-bool hasDivisor(int path, Int32 c, Int32 bound)
+std::optional<DivisionKernel> kernelOf(Path path)
 {
-    return path == Dispatched ? hasDivisorUpTo(c, bound) : hasDivisorUpTo(DivisionKernel(path), c, bound);
+    switch (path) {
+    case Path::Plain: return DivisionKernel::Plain;
+    case Path::Sse2: return DivisionKernel::Sse2;
+    case Path::Avx2: return DivisionKernel::Avx2;
+    case Path::Dispatched: break;
+    }
+    return std::nullopt;
 }
 
-bool pathSupported(int path)
+bool hasDivisor(Path path, Int32 c, Int32 bound)
 {
-    return path == Dispatched || kernelSupported(DivisionKernel(path));
+    const std::optional<DivisionKernel> kernel = kernelOf(path);
+    return kernel ? hasDivisorUpTo(*kernel, c, bound) : hasDivisorUpTo(c, bound);
+}
+
+bool pathSupported(Path path)
+{
+    const std::optional<DivisionKernel> kernel = kernelOf(path);
+    return !kernel || kernelSupported(*kernel);
+}
+
+QByteArray missingFeatures(Path path)
+{
+    return QByteArray("this CPU or build lacks ") + kernelRequirement(*kernelOf(path));
+}
+
+constexpr Path AllPaths[] = {Path::Plain, Path::Sse2, Path::Avx2, Path::Dispatched};
+
+const char* rowName(Path path)
+{
+    switch (path) {
+    case Path::Plain: return "plain";
+    case Path::Sse2: return "sse2";
+    case Path::Avx2: return "avx2";
+    case Path::Dispatched: return "dispatched";
+    }
+    return "";
+}
+
+// One row per path.
+void addPathRows()
+{
+    QTest::addColumn<Path>("path");
+    for (const Path path : AllPaths)
+        QTest::newRow(rowName(path)) << path;
 }
 
 // Columns path and size; the plain loop gets the smaller size where its
 // slowness would stretch the run.
 void addPathRows(int plainSize, int vectorSize)
 {
-    QTest::addColumn<int>("path");
+    QTest::addColumn<Path>("path");
     QTest::addColumn<int>("size");
-    QTest::newRow("plain") << int(DivisionKernel::Plain) << plainSize;
-    QTest::newRow("sse2") << int(DivisionKernel::Sse2) << vectorSize;
-    QTest::newRow("avx2") << int(DivisionKernel::Avx2) << vectorSize;
-    QTest::newRow("dispatched") << Dispatched << vectorSize;
+    for (const Path path : AllPaths)
+        QTest::newRow(rowName(path)) << path << (path == Path::Plain ? plainSize : vectorSize);
 }
-
-#define FETCH_SUPPORTED_PATH()                   \
-    QFETCH(int, path);                           \
-    QFETCH(int, size);                           \
-    if (!pathSupported(path))                    \
-        QSKIP("this CPU cannot run the kernel"); \
-    (void)size
 
 // The reference answers come from smallest prime factors, found by a sieve
 // and by division by primes only: nothing the kernels share.
@@ -125,7 +156,7 @@ Case referenceCase(Int32 c, Int32 bound)
 // Collects one test's disagreements with the reference and names the first few.
 class Disagreements {
 public:
-    explicit Disagreements(int path) : m_path(path) {}
+    explicit Disagreements(Path path) : m_path(path) {}
 
     void check(const Case& expected)
     {
@@ -146,7 +177,7 @@ public:
     QString summary() const { return QStringLiteral("%1 disagreements, e.g. %2").arg(m_count).arg(m_examples.join("; ")); }
 
 private:
-    int m_path;
+    Path m_path;
     QStringList m_examples;
     qint64 m_count = 0;
 };
@@ -264,7 +295,10 @@ void TrialDivisionTest::everyCandidateUpToAMillion_data()
 
 void TrialDivisionTest::everyCandidateUpToAMillion()
 {
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     for (Int32 c = 2; c <= size; ++c)
         disagreements.check(c, RootBound(c));
@@ -278,7 +312,10 @@ void TrialDivisionTest::randomCandidates_data()
 
 void TrialDivisionTest::randomCandidates()
 {
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     const std::vector<Case>& cases = randomCases();
     Disagreements disagreements(path);
     for (size_t i = 0; i < std::min(cases.size(), size_t(2 * size)); ++i)
@@ -288,12 +325,14 @@ void TrialDivisionTest::randomCandidates()
 
 void TrialDivisionTest::productsOfPrimesNearTheRootBound_data()
 {
-    addPathRows(0, 0);
+    addPathRows();
 }
 
 void TrialDivisionTest::productsOfPrimesNearTheRootBound()
 {
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     // The last candidates with root bounds 40, 100 and 1000, the largest
     // endpoint of a count and INT_MAX.
@@ -319,7 +358,10 @@ void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound_data()
 void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
 {
     // Large quotients in every lane and on both sides of the precision switch.
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     for (const FactorAndProduct& product : productsWithLargeCofactors()) {
         if (product.p > size)
@@ -332,13 +374,15 @@ void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
 
 void TrialDivisionTest::boundsBelowTheRootBound_data()
 {
-    addPathRows(0, 0);
+    addPathRows();
 }
 
 void TrialDivisionTest::boundsBelowTheRootBound()
 {
     // Callers may pass any bound up to the root bound; below 2 none is tried.
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     for (const Int32 c : candidatesForBoundRuns()) {
         const Int32 root = RootBound(c);

@@ -25,6 +25,9 @@ enum class DivisionKernel { Plain, Sse2, Avx2 };
 // Whether this CPU (and build) can run the kernel.
 bool kernelSupported(DivisionKernel kernel);
 
+// The CPU features the kernel needs, as a reader names them ("AVX2 and FMA").
+const char* kernelRequirement(DivisionKernel kernel);
+
 // hasDivisorUpTo through one kernel; an unsupported one runs Plain instead.
 bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound);
 
