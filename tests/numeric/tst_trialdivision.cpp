@@ -131,6 +131,27 @@ public:
 
     const std::vector<Int32>& primesUpToLargestRootBound() const { return m_primes; }
 
+    // The smallest prime factor of each of lower..upper, lower >= 2, sieved by
+    // the primes up to the root.
+    std::vector<Int32> smallestPrimeFactors(Int32 lower, Int32 upper) const
+    {
+        std::vector<Int32> factors(size_t(upper - lower) + 1, 0);
+        for (const Int32 p : m_primes) {
+            if (qint64(p) * p > upper)
+                break;
+            const qint64 start = std::max(qint64(p) * p, (qint64(lower) + p - 1) / p * p);
+            for (qint64 multiple = start; multiple <= upper; multiple += p) {
+                if (factors[size_t(multiple - lower)] == 0)
+                    factors[size_t(multiple - lower)] = p;
+            }
+        }
+        for (size_t i = 0; i < factors.size(); ++i) {
+            if (factors[i] == 0)
+                factors[i] = Int32(lower + qint64(i));
+        }
+        return factors;
+    }
+
 private:
     std::vector<Int32> m_smallestFactor;
     std::vector<Int32> m_primes;
@@ -276,6 +297,10 @@ private slots:
     void productsOfPrimesNearTheRootBound();
     void everyPrimeFactorIsFoundAtItsOwnBound_data();
     void everyPrimeFactorIsFoundAtItsOwnBound();
+    void everyCandidateJustBelowTwoToThe31_data();
+    void everyCandidateJustBelowTwoToThe31();
+    void squaresOfPrimes_data();
+    void squaresOfPrimes();
     void boundsBelowTheRootBound_data();
     void boundsBelowTheRootBound();
     void knownPrimeCounts_data();
@@ -368,6 +393,52 @@ void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
             continue;
         disagreements.check({product.c, product.p - 1, false});
         disagreements.check({product.c, product.p, true});
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::everyCandidateJustBelowTwoToThe31_data()
+{
+    addPathRows(1 << 12, 1 << 20);
+}
+
+void TrialDivisionTest::everyCandidateJustBelowTwoToThe31()
+{
+    // The largest quotients and the most divisors, every prime with its
+    // whole root bound.
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
+    const Int32 lower = INT_MAX - size + 1;
+    const std::vector<Int32> factors = reference().smallestPrimeFactors(lower, INT_MAX);
+    Disagreements disagreements(path);
+    for (int i = 0; i < size; ++i) {
+        const Int32 c = lower + i;
+        const Int32 root = RootBound(c);
+        disagreements.check({c, root, factors[size_t(i)] <= root});
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::squaresOfPrimes_data()
+{
+    addPathRows(5000, LargestRootBound);
+}
+
+void TrialDivisionTest::squaresOfPrimes()
+{
+    // p * p has no divisor below its root p, which is the last one tried.
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
+    Disagreements disagreements(path);
+    for (const Int32 p : reference().primesUpToLargestRootBound()) {
+        if (p > size)
+            break;
+        disagreements.check({p * p, p - 1, false});
+        disagreements.check({p * p, p, true});
     }
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
 }
