@@ -13,7 +13,7 @@ using namespace numeric;
 namespace {
 
 // A row's entry point: one kernel alone, or the dispatched hasDivisorUpTo.
-enum class Path { Plain, Sse2, Avx2, Dispatched };
+enum class Path { Plain, Sse2, Avx2, Avx512, Dispatched };
 
 std::optional<DivisionKernel> kernelOf(Path path)
 {
@@ -21,6 +21,7 @@ std::optional<DivisionKernel> kernelOf(Path path)
     case Path::Plain: return DivisionKernel::Plain;
     case Path::Sse2: return DivisionKernel::Sse2;
     case Path::Avx2: return DivisionKernel::Avx2;
+    case Path::Avx512: return DivisionKernel::Avx512;
     case Path::Dispatched: break;
     }
     return std::nullopt;
@@ -43,7 +44,7 @@ QByteArray missingFeatures(Path path)
     return QByteArray("this CPU or build lacks ") + kernelRequirement(*kernelOf(path));
 }
 
-constexpr Path AllPaths[] = {Path::Plain, Path::Sse2, Path::Avx2, Path::Dispatched};
+constexpr Path AllPaths[] = {Path::Plain, Path::Sse2, Path::Avx2, Path::Avx512, Path::Dispatched};
 
 const char* rowName(Path path)
 {
@@ -51,6 +52,7 @@ const char* rowName(Path path)
     case Path::Plain: return "plain";
     case Path::Sse2: return "sse2";
     case Path::Avx2: return "avx2";
+    case Path::Avx512: return "avx512";
     case Path::Dispatched: return "dispatched";
     }
     return "";
@@ -222,9 +224,12 @@ const std::vector<Case>& randomCases()
 }
 
 // p * q with p the smallest prime factor: q the largest prime that keeps the
-// product within the limit, which makes c / p as large as it gets, and q a
-// prime either side of 2^20, where the vector kernels turn from doubles to
-// floats (c / d < 2^20 from d = (c >> 20) + 1 on).
+// product within the limit, which makes c / p as large as it gets, and q
+// either side of the quotients where a vector kernel changes its method: 2^20
+// and 2^21, where the floats take over from doubles (c / d < 2^20 from
+// d = (c >> 20) + 1 on, 2^21 for AVX-512), and 2^13, below which AVX-512
+// drops the Newton step for c < 2^24; 2^12, 2^14 and 2^22 as well, where a
+// threshold one bit off would land.
 struct FactorAndProduct {
     Int32 p;
     Int32 c;
@@ -242,14 +247,16 @@ const std::vector<FactorAndProduct>& productsWithLargeCofactors()
                 result.push_back({p, p * ref.largestPrimeAtMost(limit / p)});
             }
         }
-        const Int32 below = ref.largestPrimeAtMost(1 << 20);
-        const Int32 cofactors[] = {ref.largestPrimeAtMost(below - 1), below, ref.nextPrime(1 << 20),
-                                  ref.nextPrime(ref.nextPrime(1 << 20))};
-        for (const Int32 p : ref.primesUpToLargestRootBound()) {
-            if (qint64(p) * cofactors[3] > INT_MAX)
-                break;
-            for (const Int32 q : cofactors)
-                result.push_back({p, p * q});
+        for (const int bits : {12, 13, 14, 20, 21, 22}) {
+            const Int32 below = ref.largestPrimeAtMost(1 << bits);
+            const Int32 above = ref.nextPrime(1 << bits);
+            for (const Int32 q : {ref.largestPrimeAtMost(below - 1), below, above, ref.nextPrime(above)}) {
+                for (const Int32 p : ref.primesUpToLargestRootBound()) {
+                    if (p >= q || qint64(p) * q > INT_MAX)
+                        break;
+                    result.push_back({p, p * q});
+                }
+            }
         }
         return result;
     }();
@@ -297,6 +304,8 @@ private slots:
     void productsOfPrimesNearTheRootBound();
     void everyPrimeFactorIsFoundAtItsOwnBound_data();
     void everyPrimeFactorIsFoundAtItsOwnBound();
+    void productsOfTwoPrimesBelowTwoToThe24_data();
+    void productsOfTwoPrimesBelowTwoToThe24();
     void everyCandidateJustBelowTwoToThe31_data();
     void everyCandidateJustBelowTwoToThe31();
     void squaresOfPrimes_data();
@@ -393,6 +402,32 @@ void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
             continue;
         disagreements.check({product.c, product.p - 1, false});
         disagreements.check({product.c, product.p, true});
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::productsOfTwoPrimesBelowTwoToThe24_data()
+{
+    addPathRows(300, LargestRootBound);
+}
+
+void TrialDivisionTest::productsOfTwoPrimesBelowTwoToThe24()
+{
+    // p * q for primes p <= q < 2^15: every smallest factor p with every
+    // quotient q around 2^13, where AVX-512 starts to skip the Newton step
+    // for c < 2^24, as far as the estimate alone would be off.
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
+    const std::vector<Int32>& primes = reference().primesUpToLargestRootBound();
+    Disagreements disagreements(path);
+    for (size_t i = 0; i < primes.size() && primes[i] <= size; ++i) {
+        const Int32 p = primes[i];
+        for (size_t j = i; j < primes.size() && primes[j] < (1 << 15) && p * primes[j] < (1 << 24); ++j) {
+            disagreements.check({p * primes[j], p - 1, false});
+            disagreements.check({p * primes[j], p, true});
+        }
     }
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
 }
