@@ -486,13 +486,21 @@ Kernel kernelFunction(DivisionKernel kernel)
     return plainHasDivisor;
 }
 
-Kernel fastestKernel()
+// Every kernel's function, Plain where unsupported: looked up once, since a
+// test asks for one per candidate.
+Kernel resolvedKernel(DivisionKernel kernel)
 {
-    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2}) {
-        if (kernelSupported(kernel))
-            return kernelFunction(kernel);
-    }
-    return plainHasDivisor;
+    static const Kernel resolved[] = {kernelFunction(DivisionKernel::Plain), kernelFunction(DivisionKernel::Sse2),
+                                      kernelFunction(DivisionKernel::Avx2), kernelFunction(DivisionKernel::Avx512)};
+    return resolved[int(kernel)];
+}
+
+// Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
+// here spares them the call and the vector set-up. The kernel still tries
+// every d for the rest.
+inline bool hasSmallDivisor(Int32 c, Int32 bound)
+{
+    return (bound >= 2 && c % 2 == 0) || (bound >= 3 && c % 3 == 0) || (bound >= 5 && c % 5 == 0);
 }
 
 bool firstCall(Int32 c, Int32 bound);
@@ -504,7 +512,7 @@ std::atomic<Kernel> dispatched{firstCall};
 
 bool firstCall(Int32 c, Int32 bound)
 {
-    const Kernel kernel = fastestKernel();
+    const Kernel kernel = kernelFunction(fastestSupportedKernel());
     dispatched.store(kernel, std::memory_order_relaxed);
     return kernel(c, bound);
 }
@@ -547,21 +555,26 @@ const char* kernelRequirement(DivisionKernel kernel)
 
 bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound)
 {
-    return kernelFunction(kernel)(c, bound);
+    return resolvedKernel(kernel)(c, bound);
+}
+
+DivisionKernel fastestSupportedKernel()
+{
+    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2}) {
+        if (kernelSupported(kernel))
+            return kernel;
+    }
+    return DivisionKernel::Plain;
+}
+
+void testing::setDispatchedKernel(DivisionKernel kernel)
+{
+    dispatched.store(resolvedKernel(kernel), std::memory_order_relaxed);
 }
 
 bool hasDivisorUpTo(Int32 c, Int32 bound)
 {
-    // Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
-    // here spares them the call and the vector set-up. The kernel still tries
-    // every d for the rest.
-    if (bound >= 2 && c % 2 == 0)
-        return true;
-    if (bound >= 3 && c % 3 == 0)
-        return true;
-    if (bound >= 5 && c % 5 == 0)
-        return true;
-    return dispatched.load(std::memory_order_relaxed)(c, bound);
+    return hasSmallDivisor(c, bound) || dispatched.load(std::memory_order_relaxed)(c, bound);
 }
 
 } // namespace numeric
