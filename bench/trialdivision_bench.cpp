@@ -1,9 +1,8 @@
 // Times trial division over a live count's bottom and top intervals: the
-// plain c % d loop, every vector kernel the CPU runs, alone and as the
-// program's primality test (after its shortcut for 2, 3 and 5), and the
-// dispatched isPrimeByTrialDivision, with trial divisions per second. The
-// kernels take turns, best of several rounds. Exits non-zero when any two
-// disagree on a count.
+// plain c % d loop and every vector kernel the CPU runs, alone and as the
+// program's primality test (after its shortcut for 2, 3 and 5), with trial
+// divisions per second. The kernels take turns, best of several rounds.
+// Exits non-zero when any two disagree on a count.
 
 #include "TrialDivisions.h"
 #include "numeric/TrialDivision.h"
@@ -42,6 +41,12 @@ void timeCount(IsPrime isPrime, Interval interval, Timing& best)
     best.primes = primes;
 }
 
+const char* const names[] = {"plain", "Sse2", "Avx2", "Avx512"};
+const char* const rowNames[][2] = {{"", ""},
+                                   {"Sse2 kernel alone", "test with the Sse2 kernel"},
+                                   {"Avx2 kernel alone", "test with the Avx2 kernel"},
+                                   {"Avx512 kernel alone", "test with the Avx512 kernel"}};
+
 struct Row {
     const char* name;
     DivisionKernel kernel;
@@ -53,7 +58,7 @@ struct Row {
 
 int main()
 {
-    const Interval intervals[] = {{1, 10000000, 3}, {214649264, 214749263, 21}};
+    const Interval intervals[] = {{1, 10000000, 5}, {214649264, 214749263, 21}};
     bool agree = true;
     for (const Interval interval : intervals) {
         const std::int64_t divisions = trialDivisions(interval.lower, interval.upper);
@@ -74,10 +79,7 @@ int main()
 
         std::vector<Row> rows;
         for (const DivisionKernel kernel : {DivisionKernel::Sse2, DivisionKernel::Avx2, DivisionKernel::Avx512}) {
-            const char* names[][2] = {{"Sse2 kernel alone", "test with the Sse2 kernel"},
-                                      {"Avx2 kernel alone", "test with the Avx2 kernel"},
-                                      {"Avx512 kernel alone", "test with the Avx512 kernel"}};
-            const char* const* name = names[int(kernel) - int(DivisionKernel::Sse2)];
+            const char* const* name = rowNames[int(kernel)];
             if (!kernelSupported(kernel)) {
                 std::printf("  %-30s not run: this CPU lacks %s\n", name[0], kernelRequirement(kernel));
                 continue;
@@ -85,7 +87,6 @@ int main()
             rows.push_back({name[0], kernel, true, {}});
             rows.push_back({name[1], kernel, false, {}});
         }
-        Timing dispatched;
         for (int round = 0; round < interval.rounds; ++round) {
             for (Row& row : rows) {
                 if (row.alone) {
@@ -98,12 +99,11 @@ int main()
                     testing::setDispatchedKernel(fastestSupportedKernel());
                 }
             }
-            timeCount([](Int32 c) { return isPrimeByTrialDivision(c); }, interval, dispatched);
         }
         for (const Row& row : rows)
             print(row.name, row.timing, plain);
-        print("isPrimeByTrialDivision", dispatched, plain);
-        std::printf("  (best of %d rounds, taking turns)\n\n", interval.rounds);
+        std::printf("  (best of %d rounds, taking turns; the program runs the %s kernel)\n\n", interval.rounds,
+                    names[int(fastestSupportedKernel())]);
     }
     return agree ? 0 : 1;
 }
