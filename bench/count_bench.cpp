@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     // Each figure is the best of several rounds, the kinds taking turns, so
     // that a busy moment of the machine decides no ratio; a short interval
     // gets more rounds, being more easily disturbed.
-    std::vector<Interval> intervals = {{1, 10000000, 5, true}, {214649264, 214749263, 21, true}};
+    std::vector<Interval> intervals = {{1, 10000000, 9, true}, {214649264, 214749263, 31, true}};
     if (wholeRange)
         intervals.push_back({1, 214749263, 3, false});
 
