@@ -1,7 +1,11 @@
 // The live count against the bare trial division, in one process and one
-// run: (1) the plain % loop, (2) the program's primality test alone, (3) the
-// count in the real prime count window (offscreen), typed, Perform, "Done".
+// run: the plain % loop, the program's primality test running the AVX2 and
+// the AVX-512 kernel (those the CPU has, and always its fastest), and the
+// count in the real prime count window (offscreen), typed, Perform, "Done",
+// which runs the fastest; with trial divisions per second. --whole-range
+// adds 1 to 214749263, without the plain loop, which would take minutes.
 
+#include "TrialDivisions.h"
 #include "app/MDIForm1.h"
 #include "app/Program.h"
 #include "numeric/TrialDivision.h"
@@ -14,10 +18,14 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace {
 
+using numeric::DivisionKernel;
 using numeric::Int32;
 using Clock = std::chrono::steady_clock;
 
@@ -51,11 +59,14 @@ int plainCount(Int32 lower, Int32 upper)
     return primes;
 }
 
-int testCount(Int32 lower, Int32 upper)
+// The program's primality test, running the kernel given.
+int testCount(DivisionKernel kernel, Int32 lower, Int32 upper)
 {
+    numeric::testing::setDispatchedKernel(kernel);
     int primes = 0;
     for (Int32 c = std::max(lower, Int32{2}); c <= upper; ++c)
         primes += numeric::isPrimeByTrialDivision(c);
+    numeric::testing::setDispatchedKernel(numeric::fastestSupportedKernel());
     return primes;
 }
 
@@ -71,10 +82,30 @@ QString cpuName()
     return QStringLiteral("unknown");
 }
 
+struct Interval {
+    Int32 lower;
+    Int32 upper;
+    int rounds;
+    bool plain;
+};
+
+// A best time over the rounds and the count found (-1 for none).
+struct Best {
+    double seconds = 1e9;
+    int primes = -1;
+
+    void add(double time, int count)
+    {
+        seconds = std::min(seconds, time);
+        primes = count;
+    }
+};
+
 } // namespace
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
+    const bool wholeRange = argc > 1 && std::strcmp(argv[1], "--whole-range") == 0;
     OffscreenApplication application(argv[0]);
     std::printf("CPU: %s\n", qPrintable(cpuName()));
 
@@ -83,30 +114,51 @@ int main(int, char** argv)
     main.Toolbar1_ButtonClick(3);
     frmPrimeCount* window = main.primeCount;
 
-    bool ok = true;
-    const struct {
-        Int32 lower;
-        Int32 upper;
-        double windowOverTest; // goal: at most
-        int rounds;
-    } intervals[] = {{1, 10000000, 1.25, 3}, {214649264, 214749263, 1.05, 21}};
-    for (const auto& interval : intervals) {
-        auto start = Clock::now();
-        const int plainPrimes = plainCount(interval.lower, interval.upper);
-        const double plain = secondsSince(start);
+    // The kernels to time: AVX2 and AVX-512 where the CPU has them, and the
+    // window's own, the fastest it has.
+    struct Timed {
+        DivisionKernel kernel;
+        const char* name;
+    };
+    const DivisionKernel fastest = numeric::fastestSupportedKernel();
+    std::vector<Timed> kernels;
+    for (const Timed timed : {Timed{DivisionKernel::Sse2, "SSE2"}, Timed{DivisionKernel::Avx2, "AVX2"},
+                              Timed{DivisionKernel::Avx512, "AVX-512"}}) {
+        if (timed.kernel == fastest || (timed.kernel != DivisionKernel::Sse2 && numeric::kernelSupported(timed.kernel)))
+            kernels.push_back(timed);
+        else if (timed.kernel != DivisionKernel::Sse2)
+            std::printf("The %s kernel is left out: this CPU lacks %s.\n", timed.name,
+                        numeric::kernelRequirement(timed.kernel));
+    }
 
-        // Each figure is the best of several rounds, the two kinds taking
-        // turns, so that a busy moment of the machine decides no ratio; a
-        // short interval gets more rounds, being more easily disturbed.
-        double test = 1e9;
-        double live = 1e9;
+    // Each figure is the best of several rounds, the kinds taking turns, so
+    // that a busy moment of the machine decides no ratio; a short interval
+    // gets more rounds, being more easily disturbed.
+    std::vector<Interval> intervals = {{1, 10000000, 9, true}, {214649264, 214749263, 31, true}};
+    if (wholeRange)
+        intervals.push_back({1, 214749263, 3, false});
+
+    bool ok = true;
+    for (const Interval& interval : intervals) {
+        const std::int64_t divisions = trialDivisions(interval.lower, interval.upper);
+        std::optional<double> plain;
+        int plainPrimes = -1;
+        if (interval.plain) {
+            const auto start = Clock::now();
+            plainPrimes = plainCount(interval.lower, interval.upper);
+            plain = secondsSince(start);
+        }
+
+        std::vector<Best> tests(kernels.size());
+        Best live;
         double painted = 1e9;
-        int testPrimes = 0;
         const long memoryBefore = peakKilobytes();
         for (int round = 0; round < interval.rounds; ++round) {
-            start = Clock::now();
-            testPrimes = testCount(interval.lower, interval.upper);
-            test = std::min(test, secondsSince(start));
+            for (size_t k = 0; k < kernels.size(); ++k) {
+                const auto start = Clock::now();
+                const int primes = testCount(kernels[k].kernel, interval.lower, interval.upper);
+                tests[k].add(secondsSince(start), primes);
+            }
 
             window->cmdClear->click();
             QTest::keyClicks(window->Text1, QString::number(interval.lower));
@@ -115,29 +167,58 @@ int main(int, char** argv)
             // pressed before the release, in which the count runs.
             QTest::mousePress(window->cmdPerform, Qt::LeftButton);
             QCoreApplication::processEvents();
-            start = Clock::now();
+            const auto start = Clock::now();
             QTest::mouseRelease(window->cmdPerform, Qt::LeftButton);
             // Here "Done" is the label's text; the main loop then paints
             // what the count left to paint.
-            live = std::min(live, secondsSince(start));
+            const double untilDone = secondsSince(start);
             QCoreApplication::processEvents();
             painted = std::min(painted, secondsSince(start));
+            const bool done = window->lblMessage->text() == QStringLiteral("Done");
+            live.add(untilDone, done ? window->lblPrimeCount->text().toInt() : -1);
         }
         const long memoryAfter = peakKilobytes();
-        const bool done = window->lblMessage->text() == QStringLiteral("Done");
-        const int livePrimes = window->lblPrimeCount->text().toInt();
+        // The window's own kernel alone, and the AVX2 and AVX-512 tests, where run.
+        auto testOf = [&](DivisionKernel kernel) -> const Best* {
+            for (size_t k = 0; k < kernels.size(); ++k) {
+                if (kernels[k].kernel == kernel)
+                    return &tests[k];
+            }
+            return nullptr;
+        };
+        const Best& alone = *testOf(fastest);
 
-        std::printf("\n[%d, %d]: %d primes\n", interval.lower, interval.upper, plainPrimes);
-        std::printf("  (1) plain %% loop             %8.4f s\n", plain);
-        std::printf("  (2) primality test alone     %8.4f s (best of %d)\n", test, interval.rounds);
-        std::printf("  (3) live count in the window %8.4f s (best of %d)\n", live, interval.rounds);
-        std::printf("      and until painted        %8.4f s, over (2) %.3f\n", painted, painted / test);
-        std::printf("  (3)/(2) = %.3f (goal <= %.2f)   (1)/(3) = %.2f (goal >= 3.5)\n", live / test,
-                    interval.windowOverTest, plain / live);
-        std::printf("  peak memory %ld kB before the count, %ld kB after\n", memoryBefore, memoryAfter);
-        if (!done || testPrimes != plainPrimes || livePrimes != plainPrimes) {
-            std::fprintf(stderr, "counts disagree: plain %d, test %d, window %d (%s)\n", plainPrimes, testPrimes,
-                         livePrimes, qPrintable(window->lblMessage->text()));
+        std::printf("\n[%d, %d]: %d primes, %lld trial divisions (best of %d rounds)\n", interval.lower,
+                    interval.upper, alone.primes, (long long)divisions, interval.rounds);
+        auto row = [&](const QString& name, double seconds) {
+            std::printf("  %-36s %9.4f s %7.2f G divisions/s\n", qPrintable(name), seconds,
+                        divisions / seconds / 1e9);
+        };
+        if (plain)
+            row(QStringLiteral("plain % loop"), *plain);
+        else
+            std::printf("  %-36s not run\n", "plain % loop");
+        for (size_t k = 0; k < kernels.size(); ++k)
+            row(QStringLiteral("test running the %1 kernel").arg(QLatin1String(kernels[k].name)), tests[k].seconds);
+        row(QStringLiteral("live count in the window"), live.seconds);
+        std::printf("      and until painted                %9.4f s\n", painted);
+        const Best* avx2 = testOf(DivisionKernel::Avx2);
+        const Best* avx512 = testOf(DivisionKernel::Avx512);
+        if (avx2 && avx512)
+            std::printf("  AVX2 / AVX-512 = %.2f (goal >= 1.7)", avx2->seconds / avx512->seconds);
+        std::printf("  window / its kernel = %.3f (goal <= 1.10)", live.seconds / alone.seconds);
+        if (plain)
+            std::printf("   plain / window = %.2f", *plain / live.seconds);
+        else
+            std::printf("   window %.2f s (goal < 9)", live.seconds);
+        std::printf("\n  peak memory %ld kB before the count, %ld kB after\n", memoryBefore, memoryAfter);
+
+        bool agree = (!plain || plainPrimes == alone.primes) && live.primes == alone.primes;
+        for (const Best& test : tests)
+            agree = agree && test.primes == alone.primes;
+        if (!agree) {
+            std::fprintf(stderr, "counts disagree: plain %d, kernels alone %d, window %d (%s)\n", plainPrimes,
+                         alone.primes, live.primes, qPrintable(window->lblMessage->text()));
             ok = false;
         }
     }

@@ -1,11 +1,17 @@
 // Times trial division over a live count's bottom and top intervals: the
-// plain c % d loop, the dispatched isPrimeByTrialDivision and every vector
-// kernel the CPU runs. Exits non-zero when any two disagree on a count.
+// plain c % d loop and every vector kernel the CPU runs, alone and as the
+// program's primality test (after its shortcut for 2, 3 and 5), with trial
+// divisions per second. The kernels take turns, best of several rounds.
+// Exits non-zero when any two disagree on a count.
 
+#include "TrialDivisions.h"
 #include "numeric/TrialDivision.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 using namespace numeric;
 
@@ -14,72 +20,90 @@ namespace {
 struct Interval {
     Int32 lower;
     Int32 upper;
+    int rounds;
 };
 
 struct Timing {
-    double seconds;
-    Int32 primes;
+    double seconds = 1e9;
+    Int32 primes = 0;
 };
 
 template <class IsPrime>
-Timing timeCount(IsPrime isPrime, Interval interval)
+void timeCount(IsPrime isPrime, Interval interval, Timing& best)
 {
     const auto start = std::chrono::steady_clock::now();
     Int32 primes = 0;
-    for (Int32 c = interval.lower; c <= interval.upper; ++c) {
-        if (c >= 2 && isPrime(c))
-            ++primes;
-    }
+    for (Int32 c = std::max(interval.lower, Int32{2}); c <= interval.upper; ++c)
+        primes += isPrime(c);
     const auto end = std::chrono::steady_clock::now();
     // The count is printed and compared, so none of the work can be dropped.
-    return {std::chrono::duration<double>(end - start).count(), primes};
+    best.seconds = std::min(best.seconds, std::chrono::duration<double>(end - start).count());
+    best.primes = primes;
 }
 
-Timing timeKernel(DivisionKernel kernel, Interval interval)
-{
-    return timeCount([kernel](Int32 c) { return !hasDivisorUpTo(kernel, c, RootBound(c)); }, interval);
-}
+const char* const names[] = {"plain", "Sse2", "Avx2", "Avx512"};
+const char* const rowNames[][2] = {{"", ""},
+                                   {"Sse2 kernel alone", "test with the Sse2 kernel"},
+                                   {"Avx2 kernel alone", "test with the Avx2 kernel"},
+                                   {"Avx512 kernel alone", "test with the Avx512 kernel"}};
 
-void print(const char* name, Timing timing, const Timing* plain)
-{
-    std::printf("  %-24s %8.3f s %9d primes", name, timing.seconds, timing.primes);
-    if (plain)
-        std::printf("   plain/kernel %6.2f", plain->seconds / timing.seconds);
-    std::printf("\n");
-}
+struct Row {
+    const char* name;
+    DivisionKernel kernel;
+    bool alone; // without the program's shortcut
+    Timing timing;
+};
 
 } // namespace
 
 int main()
 {
-    struct Named {
-        const char* name;
-        DivisionKernel kernel;
-    };
-    const Named vectorKernels[] = {{"Sse2 kernel", DivisionKernel::Sse2}, {"Avx2 kernel", DivisionKernel::Avx2}};
-    const Interval intervals[] = {{1, 10000000}, {214649264, 214749263}};
-
+    const Interval intervals[] = {{1, 10000000, 5}, {214649264, 214749263, 21}};
     bool agree = true;
-    auto compare = [&](const char* name, Timing timing, const Timing& plain) {
-        print(name, timing, &plain);
-        if (timing.primes != plain.primes) {
-            std::printf("  ** %s counts %d primes, the plain loop %d\n", name, timing.primes, plain.primes);
-            agree = false;
-        }
-    };
-
     for (const Interval interval : intervals) {
-        std::printf("[%d, %d]\n", interval.lower, interval.upper);
-        const Timing plain = timeKernel(DivisionKernel::Plain, interval);
-        print("plain c % d loop", plain, nullptr);
-        compare("isPrimeByTrialDivision", timeCount([](Int32 c) { return isPrimeByTrialDivision(c); }, interval),
-                plain);
-        for (const Named& named : vectorKernels) {
-            if (kernelSupported(named.kernel))
-                compare(named.name, timeKernel(named.kernel, interval), plain);
-            else
-                std::printf("  %-24s not supported by this CPU\n", named.name);
+        const std::int64_t divisions = trialDivisions(interval.lower, interval.upper);
+        std::printf("[%d, %d]: %lld trial divisions\n", interval.lower, interval.upper, (long long)divisions);
+        auto print = [&](const char* name, const Timing& timing, const Timing& plain) {
+            std::printf("  %-30s %8.4f s %8d primes %6.2f G divisions/s   plain/this %6.2f\n", name,
+                        timing.seconds, timing.primes, divisions / timing.seconds / 1e9,
+                        plain.seconds / timing.seconds);
+            if (timing.primes != plain.primes) {
+                std::printf("  ** %s counts %d primes, the plain loop %d\n", name, timing.primes, plain.primes);
+                agree = false;
+            }
+        };
+
+        Timing plain;
+        timeCount([](Int32 c) { return !hasDivisorUpTo(DivisionKernel::Plain, c, RootBound(c)); }, interval, plain);
+        print("plain c % d loop", plain, plain);
+
+        std::vector<Row> rows;
+        for (const DivisionKernel kernel : {DivisionKernel::Sse2, DivisionKernel::Avx2, DivisionKernel::Avx512}) {
+            const char* const* name = rowNames[int(kernel)];
+            if (!kernelSupported(kernel)) {
+                std::printf("  %-30s not run: this CPU lacks %s\n", name[0], kernelRequirement(kernel));
+                continue;
+            }
+            rows.push_back({name[0], kernel, true, {}});
+            rows.push_back({name[1], kernel, false, {}});
         }
+        for (int round = 0; round < interval.rounds; ++round) {
+            for (Row& row : rows) {
+                if (row.alone) {
+                    const DivisionKernel kernel = row.kernel;
+                    timeCount([kernel](Int32 c) { return !hasDivisorUpTo(kernel, c, RootBound(c)); }, interval,
+                              row.timing);
+                } else {
+                    testing::setDispatchedKernel(row.kernel);
+                    timeCount([](Int32 c) { return isPrimeByTrialDivision(c); }, interval, row.timing);
+                    testing::setDispatchedKernel(fastestSupportedKernel());
+                }
+            }
+        }
+        for (const Row& row : rows)
+            print(row.name, row.timing, plain);
+        std::printf("  (best of %d rounds, taking turns; the program runs the %s kernel)\n\n", interval.rounds,
+                    names[int(fastestSupportedKernel())]);
     }
     return agree ? 0 : 1;
 }

@@ -4,7 +4,17 @@
 #include <atomic>
 
 #if defined(__x86_64__)
+// g++ 12 takes the deliberately undefined vectors some AVX-512 intrinsics
+// start from for uninitialized reads of its own header.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 namespace numeric {
@@ -228,6 +238,233 @@ bool cpuRunsAvx2()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+// AVX-512 F and BW, chosen at run time: eight doubles or sixteen floats a
+// vector, and mask registers for the lanes a block does not own.
+//
+// The floats start at d = (c >> 21) + 1, quotient Q = c / d below 2^21.
+// VRCP14PS gives x with |x d - 1| < 2^-14; one Newton step
+// x' = x + x (1 - d x) leaves |x' d - 1| < 2^-28 + 2^-24 (its two roundings)
+// < 1.07 * 2^-24, and with c's own rounding t = c x' lies within
+// 2.07 * 2^-24 * Q < 0.26 of Q. The FMA that forms t also adds 1.5 * 2^23,
+// which rounds t to the nearest integer n and leaves the float's pattern
+// 0x4B400000 + n: n's low 16 bits, with no conversion. If d divides c, n = Q
+// and n d = c. Otherwise n d != c and |c - n d| = d |Q - n| < 0.76 d < 2^16,
+// so the low 16 bits of n d and c differ. A quarter of the vectors take t
+// from the divider instead, which works beside the multipliers: its two
+// roundings leave t within 2^-23 * Q (1 + 2^-24) < 0.26 of Q as well. Where
+// c < 2^24, exact in a float, and Q < 2^13, x alone keeps t within 0.5 of Q
+// and |c - n d| < d < 2^16: those divisors skip the Newton step.
+#define AVX512 __attribute__((target("avx512f,avx512bw")))
+
+constexpr int Avx512FloatQuotientBits = 21;
+constexpr float NearestIntegerShift = 12582912.0f; // 1.5 * 2^23
+
+// The first divisor whose quotient the reciprocal estimate alone settles.
+// From 2^24 on c is rounded, and the quotients that would still allow it
+// belong to divisors above the root.
+constexpr Int32 unrefinedStart(Int32 c)
+{
+    return c < (1 << 24) ? (c >> 13) + 1 : 1 << 16;
+}
+
+enum class Quotient { Estimated, Refined, Divided };
+
+template <Quotient how>
+AVX512 __m512i avx512QuotientBits(__m512 c, __m512 d)
+{
+    const __m512 shift = _mm512_set1_ps(NearestIntegerShift);
+    if constexpr (how == Quotient::Divided)
+        return _mm512_castps_si512(_mm512_add_ps(_mm512_div_ps(c, d), shift));
+    __m512 x = _mm512_rcp14_ps(d);
+    if constexpr (how == Quotient::Refined) {
+        const __m512 e = _mm512_fnmadd_ps(d, x, _mm512_set1_ps(1.0f));
+        x = _mm512_fmadd_ps(x, e, x);
+    }
+    return _mm512_castps_si512(_mm512_fmadd_ps(c, x, shift));
+}
+
+AVX512 bool avx512DoubleRange(Int32 c, Int32 first, Int32 last)
+{
+    const __m512d dividend = _mm512_set1_pd(c);
+    const __m512d lastDivisor = _mm512_set1_pd(last);
+    __m512d d = _mm512_add_pd(_mm512_set1_pd(first), _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
+    for (Int32 next = first; next <= last; next += 8) {
+        const __m512d q = _mm512_div_pd(dividend, d);
+        const __mmask8 inRange = _mm512_cmp_pd_mask(d, lastDivisor, _CMP_LE_OQ);
+        const __m512d whole = _mm512_roundscale_pd(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        if (_mm512_mask_cmp_pd_mask(inRange, q, whole, _CMP_EQ_OQ) != 0)
+            return true;
+        d = _mm512_add_pd(d, _mm512_set1_pd(8.0));
+    }
+    return false;
+}
+
+// 128 divisors a block: eight float vectors, whose quotients are checked in
+// pairs, one 16-bit multiply and compare for 32 divisors.
+constexpr int BlockPairs = 4;
+constexpr Int32 BlockWidth = 32 * BlockPairs;
+
+// n d mod 2^16 of each divisor of a block, pair by pair.
+struct Avx512Products {
+    __m512i pair[BlockPairs];
+
+    // Whether some word is c's low 16 bits: each compare continues the mask
+    // of the one before, so no mask operation joins them.
+    AVX512 bool divide(__m512i lowBits) const
+    {
+        __mmask32 missed = 0xFFFFFFFF;
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            missed = _mm512_mask_cmpneq_epi16_mask(missed, pair[p], lowBits);
+        return !_kortestc_mask32_u8(missed, missed);
+    }
+};
+
+struct Avx512Block {
+    __m512 divisors[2 * BlockPairs];
+    // The pair's divisors in alternate 16-bit words, the first vector's in
+    // the low halves, as the quotients are packed.
+    __m512i pairDivisors[BlockPairs];
+
+    AVX512 explicit Avx512Block(Int32 base)
+    {
+        const __m512 first = _mm512_add_ps(_mm512_set1_ps(float(base)),
+                                           _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+#pragma GCC unroll 8
+        for (int v = 0; v < 2 * BlockPairs; ++v)
+            divisors[v] = _mm512_add_ps(first, _mm512_set1_ps(16.0f * v));
+        const __m512i low = _mm512_add_epi32(_mm512_set1_epi32(base),
+                                             _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m512i pair = _mm512_or_si512(low, _mm512_slli_epi32(_mm512_add_epi32(low, _mm512_set1_epi32(16)), 16));
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            pairDivisors[p] = _mm512_add_epi16(pair, _mm512_set1_epi16(short(32 * p)));
+    }
+
+    AVX512 void next()
+    {
+#pragma GCC unroll 8
+        for (int v = 0; v < 2 * BlockPairs; ++v)
+            divisors[v] = _mm512_add_ps(divisors[v], _mm512_set1_ps(float(BlockWidth)));
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            pairDivisors[p] = _mm512_add_epi16(pairDivisors[p], _mm512_set1_epi16(short(BlockWidth)));
+    }
+
+    // Where quotients are refined, every other pair takes its second
+    // vector's from the divider.
+    template <bool Refined>
+    AVX512 __m512i pairProducts(__m512 c, int p) const
+    {
+        constexpr Quotient first = Refined ? Quotient::Refined : Quotient::Estimated;
+        constexpr Quotient second = Refined ? Quotient::Divided : Quotient::Estimated;
+        const __m512i low = avx512QuotientBits<first>(c, divisors[2 * p]);
+        const __m512i high = p % 2 == 1 ? avx512QuotientBits<second>(c, divisors[2 * p + 1])
+                                        : avx512QuotientBits<first>(c, divisors[2 * p + 1]);
+        return _mm512_mullo_epi16(_mm512_mask_blend_epi16(0xAAAAAAAA, low, _mm512_slli_epi32(high, 16)),
+                                  pairDivisors[p]);
+    }
+
+    template <bool Refined>
+    AVX512 Avx512Products products(__m512 c) const
+    {
+        Avx512Products result;
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            result.pair[p] = pairProducts<Refined>(c, p);
+        return result;
+    }
+
+    // Only the lanes with from <= d <= to count; the pairs are joined as a
+    // tree, which decides sooner, since the first block ends most composite
+    // candidates.
+    template <bool Refined>
+    AVX512 bool dividesWithin(__m512 c, __m512i lowBits, __m512i from, __m512i to) const
+    {
+        __mmask32 hits = 0;
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p) {
+            const __mmask32 owned = _mm512_mask_cmple_epu16_mask(_mm512_cmpge_epu16_mask(pairDivisors[p], from),
+                                                                 pairDivisors[p], to);
+            hits = _kor_mask32(hits, _mm512_mask_cmpeq_epi16_mask(owned, pairProducts<Refined>(c, p), lowBits));
+        }
+        return !_kortestz_mask32_u8(hits, hits);
+    }
+
+    AVX512 bool dividesWithin(bool refined, __m512 c, __m512i lowBits, __m512i from, __m512i to) const
+    {
+        return refined ? dividesWithin<true>(c, lowBits, from, to) : dividesWithin<false>(c, lowBits, from, to);
+    }
+};
+
+AVX512 bool avx512FloatRange(Int32 c, Int32 first, Int32 last)
+{
+    const __m512 dividend = _mm512_set1_ps(float(c));
+    const __m512i lowBits = _mm512_set1_epi16(short(c & 0xFFFF));
+    const __m512i from = _mm512_set1_epi16(short(first));
+    const __m512i to = _mm512_set1_epi16(short(last));
+    // A block starting below this needs the Newton step.
+    const Int32 unrefined = unrefinedStart(c);
+    // Blocks start at 2 + a multiple of their width, so that below
+    // c = 2^28 the first one is the same for every candidate and its
+    // divisors and their reciprocals wait for nothing.
+    static_assert((BlockWidth & (BlockWidth - 1)) == 0);
+    Int32 base = first - ((first - 2) & (BlockWidth - 1));
+    Avx512Block block = base == 2 ? Avx512Block(2) : Avx512Block(base);
+    if (base + BlockWidth - 1 >= last)
+        return block.dividesWithin(base < unrefined, dividend, lowBits, from, to);
+    // The first block without last, which comes from the square root and
+    // would hold it up; from here on only lanes past last are left out.
+    if (block.dividesWithin(base < unrefined, dividend, lowBits, from, _mm512_set1_epi16(-1)))
+        return true;
+    base += BlockWidth;
+    if (base + BlockWidth - 1 <= last) {
+        // Whole blocks. Each round forms the next block's products before it
+        // compares this one's, so that the compares never hold up the
+        // multipliers.
+        block.next();
+        Avx512Products current = base < unrefined ? block.products<true>(dividend) : block.products<false>(dividend);
+        for (; base + 2 * BlockWidth - 1 <= last && base + BlockWidth < unrefined; base += BlockWidth) {
+            block.next();
+            const Avx512Products ahead = block.products<true>(dividend);
+            if (current.divide(lowBits))
+                return true;
+            current = ahead;
+        }
+        for (; base + 2 * BlockWidth - 1 <= last; base += BlockWidth) {
+            block.next();
+            const Avx512Products ahead = block.products<false>(dividend);
+            if (current.divide(lowBits))
+                return true;
+            current = ahead;
+        }
+        if (current.divide(lowBits))
+            return true;
+        base += BlockWidth;
+    }
+    if (base > last)
+        return false;
+    block.next();
+    return block.dividesWithin(base < unrefined, dividend, lowBits, _mm512_setzero_si512(), to);
+}
+
+AVX512 bool avx512Kernel(Int32 c, Int32 bound)
+{
+    const Int32 start = (c >> Avx512FloatQuotientBits) + 1;
+    if (start > 2 && avx512DoubleRange(c, 2, std::min(bound, start - 1)))
+        return true;
+    const Int32 floatFirst = std::max(start, Int32{2});
+    return floatFirst <= bound && avx512FloatRange(c, floatFirst, bound);
+}
+
+#undef AVX512
+
+bool cpuRunsAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
 #endif // __x86_64__
 
 Kernel kernelFunction(DivisionKernel kernel)
@@ -239,21 +476,31 @@ Kernel kernelFunction(DivisionKernel kernel)
 #if defined(__x86_64__)
     case DivisionKernel::Sse2: return sse2Kernel;
     case DivisionKernel::Avx2: return avx2Kernel;
+    case DivisionKernel::Avx512: return avx512Kernel;
 #else
     case DivisionKernel::Sse2:
-    case DivisionKernel::Avx2: break;
+    case DivisionKernel::Avx2:
+    case DivisionKernel::Avx512: break;
 #endif
     }
     return plainHasDivisor;
 }
 
-Kernel fastestKernel()
+// Every kernel's function, Plain where unsupported: looked up once, since a
+// test asks for one per candidate.
+Kernel resolvedKernel(DivisionKernel kernel)
 {
-#if defined(__x86_64__)
-    return kernelFunction(kernelSupported(DivisionKernel::Avx2) ? DivisionKernel::Avx2 : DivisionKernel::Sse2);
-#else
-    return plainHasDivisor;
-#endif
+    static const Kernel resolved[] = {kernelFunction(DivisionKernel::Plain), kernelFunction(DivisionKernel::Sse2),
+                                      kernelFunction(DivisionKernel::Avx2), kernelFunction(DivisionKernel::Avx512)};
+    return resolved[int(kernel)];
+}
+
+// Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
+// here spares them the call and the vector set-up. The kernel still tries
+// every d for the rest.
+inline bool hasSmallDivisor(Int32 c, Int32 bound)
+{
+    return (bound >= 2 && c % 2 == 0) || (bound >= 3 && c % 3 == 0) || (bound >= 5 && c % 5 == 0);
 }
 
 bool firstCall(Int32 c, Int32 bound);
@@ -265,7 +512,7 @@ std::atomic<Kernel> dispatched{firstCall};
 
 bool firstCall(Int32 c, Int32 bound)
 {
-    const Kernel kernel = fastestKernel();
+    const Kernel kernel = kernelFunction(fastestSupportedKernel());
     dispatched.store(kernel, std::memory_order_relaxed);
     return kernel(c, bound);
 }
@@ -282,31 +529,52 @@ bool kernelSupported(DivisionKernel kernel)
         static const bool supported = cpuRunsAvx2();
         return supported;
     }
+    case DivisionKernel::Avx512: {
+        static const bool supported = cpuRunsAvx512();
+        return supported;
+    }
 #else
     case DivisionKernel::Sse2:
-    case DivisionKernel::Avx2: return false;
+    case DivisionKernel::Avx2:
+    case DivisionKernel::Avx512: return false;
 #endif
     }
     return false;
 }
 
+const char* kernelRequirement(DivisionKernel kernel)
+{
+    switch (kernel) {
+    case DivisionKernel::Plain: return "nothing";
+    case DivisionKernel::Sse2: return "x86-64";
+    case DivisionKernel::Avx2: return "AVX2 and FMA";
+    case DivisionKernel::Avx512: return "AVX-512 F and BW";
+    }
+    return "";
+}
+
 bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound)
 {
-    return kernelFunction(kernel)(c, bound);
+    return resolvedKernel(kernel)(c, bound);
+}
+
+DivisionKernel fastestSupportedKernel()
+{
+    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2}) {
+        if (kernelSupported(kernel))
+            return kernel;
+    }
+    return DivisionKernel::Plain;
+}
+
+void testing::setDispatchedKernel(DivisionKernel kernel)
+{
+    dispatched.store(resolvedKernel(kernel), std::memory_order_relaxed);
 }
 
 bool hasDivisorUpTo(Int32 c, Int32 bound)
 {
-    // Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
-    // here spares them the call and the vector set-up. The kernel still tries
-    // every d for the rest.
-    if (bound >= 2 && c % 2 == 0)
-        return true;
-    if (bound >= 3 && c % 3 == 0)
-        return true;
-    if (bound >= 5 && c % 5 == 0)
-        return true;
-    return dispatched.load(std::memory_order_relaxed)(c, bound);
+    return hasSmallDivisor(c, bound) || dispatched.load(std::memory_order_relaxed)(c, bound);
 }
 
 } // namespace numeric

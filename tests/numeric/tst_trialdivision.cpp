@@ -5,43 +5,76 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 using namespace numeric;
 
 namespace {
 
-// The dispatched entry point gets rows of its own, next to the kernels.
-constexpr int Dispatched = -1;
+// A row's entry point: one kernel alone, or the dispatched hasDivisorUpTo.
+enum class Path { Plain, Sse2, Avx2, Avx512, Dispatched };
 
-bool hasDivisor(int path, Int32 c, Int32 bound)
+std::optional<DivisionKernel> kernelOf(Path path)
 {
-    return path == Dispatched ? hasDivisorUpTo(c, bound) : hasDivisorUpTo(DivisionKernel(path), c, bound);
+    switch (path) {
+    case Path::Plain: return DivisionKernel::Plain;
+    case Path::Sse2: return DivisionKernel::Sse2;
+    case Path::Avx2: return DivisionKernel::Avx2;
+    case Path::Avx512: return DivisionKernel::Avx512;
+    case Path::Dispatched: break;
+    }
+    return std::nullopt;
 }
 
-bool pathSupported(int path)
+bool hasDivisor(Path path, Int32 c, Int32 bound)
 {
-    return path == Dispatched || kernelSupported(DivisionKernel(path));
+    const std::optional<DivisionKernel> kernel = kernelOf(path);
+    return kernel ? hasDivisorUpTo(*kernel, c, bound) : hasDivisorUpTo(c, bound);
+}
+
+bool pathSupported(Path path)
+{
+    const std::optional<DivisionKernel> kernel = kernelOf(path);
+    return !kernel || kernelSupported(*kernel);
+}
+
+QByteArray missingFeatures(Path path)
+{
+    return QByteArray("this CPU or build lacks ") + kernelRequirement(*kernelOf(path));
+}
+
+constexpr Path AllPaths[] = {Path::Plain, Path::Sse2, Path::Avx2, Path::Avx512, Path::Dispatched};
+
+const char* rowName(Path path)
+{
+    switch (path) {
+    case Path::Plain: return "plain";
+    case Path::Sse2: return "sse2";
+    case Path::Avx2: return "avx2";
+    case Path::Avx512: return "avx512";
+    case Path::Dispatched: return "dispatched";
+    }
+    return "";
+}
+
+// One row per path.
+void addPathRows()
+{
+    QTest::addColumn<Path>("path");
+    for (const Path path : AllPaths)
+        QTest::newRow(rowName(path)) << path;
 }
 
 // Columns path and size; the plain loop gets the smaller size where its
 // slowness would stretch the run.
 void addPathRows(int plainSize, int vectorSize)
 {
-    QTest::addColumn<int>("path");
+    QTest::addColumn<Path>("path");
     QTest::addColumn<int>("size");
-    QTest::newRow("plain") << int(DivisionKernel::Plain) << plainSize;
-    QTest::newRow("sse2") << int(DivisionKernel::Sse2) << vectorSize;
-    QTest::newRow("avx2") << int(DivisionKernel::Avx2) << vectorSize;
-    QTest::newRow("dispatched") << Dispatched << vectorSize;
+    for (const Path path : AllPaths)
+        QTest::newRow(rowName(path)) << path << (path == Path::Plain ? plainSize : vectorSize);
 }
-
-#define FETCH_SUPPORTED_PATH()                   \
-    QFETCH(int, path);                           \
-    QFETCH(int, size);                           \
-    if (!pathSupported(path))                    \
-        QSKIP("this CPU cannot run the kernel"); \
-    (void)size
 
 // The reference answers come from smallest prime factors, found by a sieve
 // and by division by primes only: nothing the kernels share.
@@ -100,6 +133,27 @@ public:
 
     const std::vector<Int32>& primesUpToLargestRootBound() const { return m_primes; }
 
+    // The smallest prime factor of each of lower..upper, lower >= 2, sieved by
+    // the primes up to the root.
+    std::vector<Int32> smallestPrimeFactors(Int32 lower, Int32 upper) const
+    {
+        std::vector<Int32> factors(size_t(upper - lower) + 1, 0);
+        for (const Int32 p : m_primes) {
+            if (qint64(p) * p > upper)
+                break;
+            const qint64 start = std::max(qint64(p) * p, (qint64(lower) + p - 1) / p * p);
+            for (qint64 multiple = start; multiple <= upper; multiple += p) {
+                if (factors[size_t(multiple - lower)] == 0)
+                    factors[size_t(multiple - lower)] = p;
+            }
+        }
+        for (size_t i = 0; i < factors.size(); ++i) {
+            if (factors[i] == 0)
+                factors[i] = Int32(lower + qint64(i));
+        }
+        return factors;
+    }
+
 private:
     std::vector<Int32> m_smallestFactor;
     std::vector<Int32> m_primes;
@@ -125,7 +179,7 @@ Case referenceCase(Int32 c, Int32 bound)
 // Collects one test's disagreements with the reference and names the first few.
 class Disagreements {
 public:
-    explicit Disagreements(int path) : m_path(path) {}
+    explicit Disagreements(Path path) : m_path(path) {}
 
     void check(const Case& expected)
     {
@@ -146,7 +200,7 @@ public:
     QString summary() const { return QStringLiteral("%1 disagreements, e.g. %2").arg(m_count).arg(m_examples.join("; ")); }
 
 private:
-    int m_path;
+    Path m_path;
     QStringList m_examples;
     qint64 m_count = 0;
 };
@@ -170,9 +224,12 @@ const std::vector<Case>& randomCases()
 }
 
 // p * q with p the smallest prime factor: q the largest prime that keeps the
-// product within the limit, which makes c / p as large as it gets, and q a
-// prime either side of 2^20, where the vector kernels turn from doubles to
-// floats (c / d < 2^20 from d = (c >> 20) + 1 on).
+// product within the limit, which makes c / p as large as it gets, and q
+// either side of the quotients where a vector kernel changes its method: 2^20
+// and 2^21, where the floats take over from doubles (c / d < 2^20 from
+// d = (c >> 20) + 1 on, 2^21 for AVX-512), and 2^13, below which AVX-512
+// drops the Newton step for c < 2^24; 2^12, 2^14 and 2^22 as well, where a
+// threshold one bit off would land.
 struct FactorAndProduct {
     Int32 p;
     Int32 c;
@@ -190,14 +247,16 @@ const std::vector<FactorAndProduct>& productsWithLargeCofactors()
                 result.push_back({p, p * ref.largestPrimeAtMost(limit / p)});
             }
         }
-        const Int32 below = ref.largestPrimeAtMost(1 << 20);
-        const Int32 cofactors[] = {ref.largestPrimeAtMost(below - 1), below, ref.nextPrime(1 << 20),
-                                  ref.nextPrime(ref.nextPrime(1 << 20))};
-        for (const Int32 p : ref.primesUpToLargestRootBound()) {
-            if (qint64(p) * cofactors[3] > INT_MAX)
-                break;
-            for (const Int32 q : cofactors)
-                result.push_back({p, p * q});
+        for (const int bits : {12, 13, 14, 20, 21, 22}) {
+            const Int32 below = ref.largestPrimeAtMost(1 << bits);
+            const Int32 above = ref.nextPrime(1 << bits);
+            for (const Int32 q : {ref.largestPrimeAtMost(below - 1), below, above, ref.nextPrime(above)}) {
+                for (const Int32 p : ref.primesUpToLargestRootBound()) {
+                    if (p >= q || qint64(p) * q > INT_MAX)
+                        break;
+                    result.push_back({p, p * q});
+                }
+            }
         }
         return result;
     }();
@@ -245,6 +304,12 @@ private slots:
     void productsOfPrimesNearTheRootBound();
     void everyPrimeFactorIsFoundAtItsOwnBound_data();
     void everyPrimeFactorIsFoundAtItsOwnBound();
+    void productsOfTwoPrimesBelowTwoToThe24_data();
+    void productsOfTwoPrimesBelowTwoToThe24();
+    void everyCandidateJustBelowTwoToThe31_data();
+    void everyCandidateJustBelowTwoToThe31();
+    void squaresOfPrimes_data();
+    void squaresOfPrimes();
     void boundsBelowTheRootBound_data();
     void boundsBelowTheRootBound();
     void knownPrimeCounts_data();
@@ -264,7 +329,10 @@ void TrialDivisionTest::everyCandidateUpToAMillion_data()
 
 void TrialDivisionTest::everyCandidateUpToAMillion()
 {
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     for (Int32 c = 2; c <= size; ++c)
         disagreements.check(c, RootBound(c));
@@ -278,7 +346,10 @@ void TrialDivisionTest::randomCandidates_data()
 
 void TrialDivisionTest::randomCandidates()
 {
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     const std::vector<Case>& cases = randomCases();
     Disagreements disagreements(path);
     for (size_t i = 0; i < std::min(cases.size(), size_t(2 * size)); ++i)
@@ -288,12 +359,14 @@ void TrialDivisionTest::randomCandidates()
 
 void TrialDivisionTest::productsOfPrimesNearTheRootBound_data()
 {
-    addPathRows(0, 0);
+    addPathRows();
 }
 
 void TrialDivisionTest::productsOfPrimesNearTheRootBound()
 {
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     // The last candidates with root bounds 40, 100 and 1000, the largest
     // endpoint of a count and INT_MAX.
@@ -319,7 +392,10 @@ void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound_data()
 void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
 {
     // Large quotients in every lane and on both sides of the precision switch.
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     for (const FactorAndProduct& product : productsWithLargeCofactors()) {
         if (product.p > size)
@@ -330,15 +406,89 @@ void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
 }
 
+void TrialDivisionTest::productsOfTwoPrimesBelowTwoToThe24_data()
+{
+    addPathRows(300, LargestRootBound);
+}
+
+void TrialDivisionTest::productsOfTwoPrimesBelowTwoToThe24()
+{
+    // p * q for primes p <= q < 2^15: every smallest factor p with every
+    // quotient q around 2^13, where AVX-512 starts to skip the Newton step
+    // for c < 2^24, as far as the estimate alone would be off.
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
+    const std::vector<Int32>& primes = reference().primesUpToLargestRootBound();
+    Disagreements disagreements(path);
+    for (size_t i = 0; i < primes.size() && primes[i] <= size; ++i) {
+        const Int32 p = primes[i];
+        for (size_t j = i; j < primes.size() && primes[j] < (1 << 15) && p * primes[j] < (1 << 24); ++j) {
+            disagreements.check({p * primes[j], p - 1, false});
+            disagreements.check({p * primes[j], p, true});
+        }
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::everyCandidateJustBelowTwoToThe31_data()
+{
+    addPathRows(1 << 12, 1 << 20);
+}
+
+void TrialDivisionTest::everyCandidateJustBelowTwoToThe31()
+{
+    // The largest quotients and the most divisors, every prime with its
+    // whole root bound.
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
+    const Int32 lower = INT_MAX - size + 1;
+    const std::vector<Int32> factors = reference().smallestPrimeFactors(lower, INT_MAX);
+    Disagreements disagreements(path);
+    for (int i = 0; i < size; ++i) {
+        const Int32 c = lower + i;
+        const Int32 root = RootBound(c);
+        disagreements.check({c, root, factors[size_t(i)] <= root});
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::squaresOfPrimes_data()
+{
+    addPathRows(5000, LargestRootBound);
+}
+
+void TrialDivisionTest::squaresOfPrimes()
+{
+    // p * p has no divisor below its root p, which is the last one tried.
+    QFETCH(Path, path);
+    QFETCH(int, size);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
+    Disagreements disagreements(path);
+    for (const Int32 p : reference().primesUpToLargestRootBound()) {
+        if (p > size)
+            break;
+        disagreements.check({p * p, p - 1, false});
+        disagreements.check({p * p, p, true});
+    }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
 void TrialDivisionTest::boundsBelowTheRootBound_data()
 {
-    addPathRows(0, 0);
+    addPathRows();
 }
 
 void TrialDivisionTest::boundsBelowTheRootBound()
 {
     // Callers may pass any bound up to the root bound; below 2 none is tried.
-    FETCH_SUPPORTED_PATH();
+    QFETCH(Path, path);
+    if (!pathSupported(path))
+        QSKIP(missingFeatures(path).constData());
     Disagreements disagreements(path);
     for (const Int32 c : candidatesForBoundRuns()) {
         const Int32 root = RootBound(c);

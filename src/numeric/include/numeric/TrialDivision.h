@@ -19,13 +19,28 @@ inline bool isPrimeByTrialDivision(Int32 c)
 
 // The ways of running the divisions, for tests and benchmarks; the program
 // itself calls hasDivisorUpTo above, which picks the fastest the CPU runs.
-// Plain is the straightforward c % d loop. Avx2 needs FMA as well.
-enum class DivisionKernel { Plain, Sse2, Avx2 };
+// Plain is the straightforward c % d loop. Avx2 needs FMA as well, Avx512
+// its F and BW parts.
+enum class DivisionKernel { Plain, Sse2, Avx2, Avx512 };
 
 // Whether this CPU (and build) can run the kernel.
 bool kernelSupported(DivisionKernel kernel);
 
-// hasDivisorUpTo through one kernel; an unsupported one runs Plain instead.
+// The CPU features the kernel needs, as a reader names them ("AVX2 and FMA").
+const char* kernelRequirement(DivisionKernel kernel);
+
+// hasDivisorUpTo through one kernel alone; an unsupported one runs Plain
+// instead.
 bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound);
+
+// The kernel hasDivisorUpTo(c, bound) runs on this CPU.
+DivisionKernel fastestSupportedKernel();
+
+namespace testing {
+// Makes hasDivisorUpTo(c, bound) run this kernel (Plain where unsupported)
+// until the next call, so that a benchmark times each kernel along the
+// program's own path: what it would run on a CPU whose best that is.
+void setDispatchedKernel(DivisionKernel kernel);
+} // namespace testing
 
 } // namespace numeric
