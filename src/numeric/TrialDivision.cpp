@@ -407,7 +407,8 @@ AVX512 bool avx512FloatRange(Int32 c, Int32 first, Int32 last)
     const Int32 unrefined = unrefinedStart(c);
     // Blocks start at 2 + a multiple of their width, so that below
     // c = 2^28 the first one is the same for every candidate and its
-    // divisors and their reciprocals wait for nothing.
+    // divisors and their reciprocals wait for nothing: built from the
+    // constant 2, they are constants too.
     static_assert((BlockWidth & (BlockWidth - 1)) == 0);
     Int32 base = first - ((first - 2) & (BlockWidth - 1));
     Avx512Block block = base == 2 ? Avx512Block(2) : Avx512Block(base);

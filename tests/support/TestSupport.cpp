@@ -56,8 +56,7 @@ void settle()
 
 void duringNextYield(std::function<void()> action)
 {
-    ui::testing::setYieldOnEveryCall(true);
-    QTimer::singleShot(0, qApp, std::move(action));
+    duringYield(1, std::move(action));
 }
 
 void duringYield(int yields, std::function<void()> action)

@@ -4,11 +4,11 @@
 // endpoints (1 to 214749263), live, and stops when told.
 //
 // Perform checks Text1 and Text2 -> CountInterval puts them in order and,
-// for each candidate, yields, honours StopRequested and any reset since the
-// last candidate (Cancel and the pair-mode options, through ResetWindow),
-// tests it with CountCandidate and
-// shows the counts and the integer reached. A count whose window closes
-// ends at its next yield without writing to it.
+// for each candidate, yields, stops at any reset since the count began
+// (Cancel and the pair-mode options, through ResetWindow, which also sets
+// StopRequested), tests it with CountCandidate and shows the counts and the
+// integer reached. A count whose window closes ends at its next yield
+// without writing to it.
 
 #include "numeric/Numeric.h"
 #include "ui/Form.h"
