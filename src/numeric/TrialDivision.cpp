@@ -483,6 +483,7 @@ Kernel kernelFunction(DivisionKernel kernel)
     case DivisionKernel::Avx2:
     case DivisionKernel::Avx512: break;
 #endif
+    case DivisionKernel::Neon: break;
     }
     return plainHasDivisor;
 }
@@ -492,7 +493,8 @@ Kernel kernelFunction(DivisionKernel kernel)
 Kernel resolvedKernel(DivisionKernel kernel)
 {
     static const Kernel resolved[] = {kernelFunction(DivisionKernel::Plain), kernelFunction(DivisionKernel::Sse2),
-                                      kernelFunction(DivisionKernel::Avx2), kernelFunction(DivisionKernel::Avx512)};
+                                      kernelFunction(DivisionKernel::Avx2), kernelFunction(DivisionKernel::Avx512),
+                                      kernelFunction(DivisionKernel::Neon)};
     return resolved[int(kernel)];
 }
 
@@ -539,6 +541,7 @@ bool kernelSupported(DivisionKernel kernel)
     case DivisionKernel::Avx2:
     case DivisionKernel::Avx512: return false;
 #endif
+    case DivisionKernel::Neon: return false;
     }
     return false;
 }
@@ -550,6 +553,7 @@ const char* kernelRequirement(DivisionKernel kernel)
     case DivisionKernel::Sse2: return "x86-64";
     case DivisionKernel::Avx2: return "AVX2 and FMA";
     case DivisionKernel::Avx512: return "AVX-512 F and BW";
+    case DivisionKernel::Neon: return "AArch64 (NEON)";
     }
     return "";
 }
@@ -561,7 +565,8 @@ bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound)
 
 DivisionKernel fastestSupportedKernel()
 {
-    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2}) {
+    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2,
+                                        DivisionKernel::Neon}) {
         if (kernelSupported(kernel))
             return kernel;
     }
@@ -571,6 +576,17 @@ DivisionKernel fastestSupportedKernel()
 void testing::setDispatchedKernel(DivisionKernel kernel)
 {
     dispatched.store(resolvedKernel(kernel), std::memory_order_relaxed);
+}
+
+DivisionKernel testing::dispatchedKernel()
+{
+    const Kernel current = dispatched.load(std::memory_order_relaxed);
+    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2,
+                                        DivisionKernel::Neon}) {
+        if (kernelSupported(kernel) && current == resolvedKernel(kernel))
+            return kernel;
+    }
+    return DivisionKernel::Plain;
 }
 
 bool hasDivisorUpTo(Int32 c, Int32 bound)

@@ -13,7 +13,7 @@ using namespace numeric;
 namespace {
 
 // A row's entry point: one kernel alone, or the dispatched hasDivisorUpTo.
-enum class Path { Plain, Sse2, Avx2, Avx512, Dispatched };
+enum class Path { Plain, Sse2, Avx2, Avx512, Neon, Dispatched };
 
 std::optional<DivisionKernel> kernelOf(Path path)
 {
@@ -22,6 +22,7 @@ std::optional<DivisionKernel> kernelOf(Path path)
     case Path::Sse2: return DivisionKernel::Sse2;
     case Path::Avx2: return DivisionKernel::Avx2;
     case Path::Avx512: return DivisionKernel::Avx512;
+    case Path::Neon: return DivisionKernel::Neon;
     case Path::Dispatched: break;
     }
     return std::nullopt;
@@ -44,7 +45,7 @@ QByteArray missingFeatures(Path path)
     return QByteArray("this CPU or build lacks ") + kernelRequirement(*kernelOf(path));
 }
 
-constexpr Path AllPaths[] = {Path::Plain, Path::Sse2, Path::Avx2, Path::Avx512, Path::Dispatched};
+constexpr Path AllPaths[] = {Path::Plain, Path::Sse2, Path::Avx2, Path::Avx512, Path::Neon, Path::Dispatched};
 
 const char* rowName(Path path)
 {
@@ -53,7 +54,17 @@ const char* rowName(Path path)
     case Path::Sse2: return "sse2";
     case Path::Avx2: return "avx2";
     case Path::Avx512: return "avx512";
+    case Path::Neon: return "neon";
     case Path::Dispatched: return "dispatched";
+    }
+    return "";
+}
+
+const char* kernelName(DivisionKernel kernel)
+{
+    for (const Path path : AllPaths) {
+        if (kernelOf(path) == kernel)
+            return rowName(path);
     }
     return "";
 }
@@ -66,6 +77,15 @@ void addPathRows()
         QTest::newRow(rowName(path)) << path;
 }
 
+// Under an emulator, which runs the vector code about a hundred times slower,
+// QUORIN_TRIAL_DIVISION_SCALE=N divides every size by N: the same cases,
+// fewer of them.
+int scaled(int size)
+{
+    static const int divisor = std::max(qEnvironmentVariableIntValue("QUORIN_TRIAL_DIVISION_SCALE"), 1);
+    return std::max(size / divisor, std::min(size, 64));
+}
+
 // Columns path and size; the plain loop gets the smaller size where its
 // slowness would stretch the run.
 void addPathRows(int plainSize, int vectorSize)
@@ -73,7 +93,7 @@ void addPathRows(int plainSize, int vectorSize)
     QTest::addColumn<Path>("path");
     QTest::addColumn<int>("size");
     for (const Path path : AllPaths)
-        QTest::newRow(rowName(path)) << path << (path == Path::Plain ? plainSize : vectorSize);
+        QTest::newRow(rowName(path)) << path << scaled(path == Path::Plain ? plainSize : vectorSize);
 }
 
 // The reference answers come from smallest prime factors, found by a sieve
@@ -314,6 +334,7 @@ private slots:
     void boundsBelowTheRootBound();
     void knownPrimeCounts_data();
     void knownPrimeCounts();
+    void dispatchRunsTheFastestKernel();
 };
 
 void TrialDivisionTest::initTestCase()
@@ -526,6 +547,19 @@ void TrialDivisionTest::knownPrimeCounts()
     }
     QCOMPARE(primes, count);
     QCOMPARE(lastPrime, last);
+}
+
+void TrialDivisionTest::dispatchRunsTheFastestKernel()
+{
+    // QUORIN_EXPECTED_KERNEL names the kernel this CPU must get (plain,
+    // sse2, avx2, avx512 or neon), so that a run under an emulated CPU checks
+    // the choice itself, not only the kernels.
+    QVERIFY(isPrimeByTrialDivision(214749239));
+    const char* dispatched = kernelName(testing::dispatchedKernel());
+    QCOMPARE(dispatched, kernelName(fastestSupportedKernel()));
+    const QByteArray expected = qgetenv("QUORIN_EXPECTED_KERNEL");
+    if (!expected.isEmpty())
+        QCOMPARE(dispatched, expected.constData());
 }
 
 QTEST_GUILESS_MAIN(TrialDivisionTest)

@@ -20,8 +20,8 @@ inline bool isPrimeByTrialDivision(Int32 c)
 // The ways of running the divisions, for tests and benchmarks; the program
 // itself calls hasDivisorUpTo above, which picks the fastest the CPU runs.
 // Plain is the straightforward c % d loop. Avx2 needs FMA as well, Avx512
-// its F and BW parts.
-enum class DivisionKernel { Plain, Sse2, Avx2, Avx512 };
+// its F and BW parts; Neon runs on every 64-bit Arm CPU.
+enum class DivisionKernel { Plain, Sse2, Avx2, Avx512, Neon };
 
 // Whether this CPU (and build) can run the kernel.
 bool kernelSupported(DivisionKernel kernel);
@@ -41,6 +41,9 @@ namespace testing {
 // until the next call, so that a benchmark times each kernel along the
 // program's own path: what it would run on a CPU whose best that is.
 void setDispatchedKernel(DivisionKernel kernel);
+
+// The kernel hasDivisorUpTo(c, bound) has run since its first call.
+DivisionKernel dispatchedKernel();
 } // namespace testing
 
 } // namespace numeric
