@@ -245,11 +245,11 @@ const std::vector<Case>& randomCases()
 
 // p * q with p the smallest prime factor: q the largest prime that keeps the
 // product within the limit, which makes c / p as large as it gets, and q
-// either side of the quotients where a vector kernel changes its method: 2^20
-// and 2^21, where the floats take over from doubles (c / d < 2^20 from
-// d = (c >> 20) + 1 on, 2^21 for AVX-512), and 2^13, below which AVX-512
-// drops the Newton step for c < 2^24; 2^12, 2^14 and 2^22 as well, where a
-// threshold one bit off would land.
+// either side of the quotients where a vector kernel changes its method: 2^21
+// and 2^22, where the floats take over from doubles (c / d < 2^21 from
+// d = (c >> 21) + 1 on without a fused multiply-add, 2^22 with one); 2^20 and
+// 2^23 as well, where a threshold one bit off would land, and 2^12 to 2^14,
+// where a float estimate without a table would need refining.
 struct FactorAndProduct {
     Int32 p;
     Int32 c;
@@ -267,7 +267,7 @@ const std::vector<FactorAndProduct>& productsWithLargeCofactors()
                 result.push_back({p, p * ref.largestPrimeAtMost(limit / p)});
             }
         }
-        for (const int bits : {12, 13, 14, 20, 21, 22}) {
+        for (const int bits : {12, 13, 14, 20, 21, 22, 23}) {
             const Int32 below = ref.largestPrimeAtMost(1 << bits);
             const Int32 above = ref.nextPrime(1 << bits);
             for (const Int32 q : {ref.largestPrimeAtMost(below - 1), below, above, ref.nextPrime(above)}) {
@@ -435,8 +435,8 @@ void TrialDivisionTest::productsOfTwoPrimesBelowTwoToThe24_data()
 void TrialDivisionTest::productsOfTwoPrimesBelowTwoToThe24()
 {
     // p * q for primes p <= q < 2^15: every smallest factor p with every
-    // quotient q around 2^13, where AVX-512 starts to skip the Newton step
-    // for c < 2^24, as far as the estimate alone would be off.
+    // quotient q up to 2^15, all of c exact in a float, where a quotient's
+    // low bits would first show a reciprocal off by one ulp.
     QFETCH(Path, path);
     QFETCH(int, size);
     if (!pathSupported(path))

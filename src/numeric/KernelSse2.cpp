@@ -1,0 +1,86 @@
+// SSE2, the x86-64 baseline: two doubles or four floats a vector, no fused
+// multiply-add.
+
+#include "VectorKernel.h"
+
+#include <immintrin.h>
+
+namespace numeric::kernels {
+
+namespace {
+
+struct Sse2 {
+    using Doubles = __m128d;
+    using DoubleMask = __m128d;
+    static constexpr Int32 DoubleLanes = 2;
+
+    static Doubles splatDoubles(double v) { return _mm_set1_pd(v); }
+    static Doubles loadDoubles(const double* p) { return _mm_loadu_pd(p); }
+    static Doubles iotaDoubles(Int32 first) { return _mm_setr_pd(first, first + 1); }
+    static Doubles addDoubles(Doubles a, Doubles b) { return _mm_add_pd(a, b); }
+    static Doubles minDoubles(Doubles a, Doubles b) { return _mm_min_pd(a, b); }
+    static Doubles reciprocalDoubles(Doubles d) { return _mm_div_pd(_mm_set1_pd(1.0), d); }
+
+    static DoubleMask dividesDoubles(Doubles c, Doubles x, Doubles d)
+    {
+        // No SSE2 rounding instruction: adding and taking away 1.5 * 2^52
+        // rounds to the nearest integer.
+        const Doubles shift = _mm_set1_pd(6755399441055744.0);
+        const Doubles n = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(c, x), shift), shift);
+        return _mm_cmpeq_pd(_mm_mul_pd(n, d), c);
+    }
+
+    using Floats = __m128;
+    static constexpr Int32 FloatLanes = 4;
+    static constexpr int QuotientBits = UnfusedQuotientBits;
+
+    static Floats splatFloats(float v) { return _mm_set1_ps(v); }
+    static Floats loadFloats(const float* p) { return _mm_loadu_ps(p); }
+    static Floats iotaFloats(Int32 first) { return _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3))); }
+    static Floats minFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
+    static Floats reciprocalFloats(Floats d) { return _mm_div_ps(_mm_set1_ps(1.0f), d); }
+
+    // Each 32-bit lane keeps its divisor, the upper half 0: the 16-bit
+    // products there are 0, and c's lanes hold 1 above its low 16 bits, so
+    // only the low halves can match. No packing, which SSE2 would pay for
+    // in three instructions.
+    struct Words {
+        __m128i low;
+        __m128i high;
+    };
+    using Mask = __m128i;
+
+    static Words words(Floats d0, Floats d1) { return {_mm_cvttps_epi32(d0), _mm_cvttps_epi32(d1)}; }
+    static Words nextWords(Words w, Int32 step)
+    {
+        const __m128i by = _mm_set1_epi32(step);
+        return {_mm_add_epi32(w.low, by), _mm_add_epi32(w.high, by)};
+    }
+    static Words lowBits(Int32 c)
+    {
+        const __m128i bits = _mm_set1_epi32((c & 0xFFFF) | 0x10000);
+        return {bits, bits};
+    }
+
+    static __m128i quotientBits(Floats c, Floats x)
+    {
+        return _mm_castps_si128(_mm_add_ps(_mm_mul_ps(c, x), _mm_set1_ps(12582912.0f)));
+    }
+    static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
+    {
+        return _mm_or_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c, x0), d.low), lowBits.low),
+                            _mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c, x1), d.high), lowBits.high));
+    }
+    static Mask either(Mask a, Mask b) { return _mm_or_si128(a, b); }
+    static bool any(Mask m) { return _mm_movemask_epi8(m) != 0; }
+    static bool any(DoubleMask m) { return _mm_movemask_pd(m) != 0; }
+};
+
+} // namespace
+
+bool sse2(Int32 c, Int32 bound)
+{
+    return VectorKernel<Sse2>::run(c, bound);
+}
+
+} // namespace numeric::kernels

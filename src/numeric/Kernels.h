@@ -1,0 +1,70 @@
+#pragma once
+
+// The vector kernels of trial division, one per instruction set, each in a
+// file of its own that is compiled for that set alone; TrialDivision.cpp
+// picks one at run time. Every kernel answers whether some d in 2..bound
+// divides c, for c >= 2 and bound <= RootBound(c), and tries every such d.
+//
+// Nothing here but plain declarations: an inline function that a kernel's
+// file emitted would carry that file's instruction set to every caller.
+//
+// How a kernel divides. The divisors d go through one of two tables of
+// correctly rounded reciprocals, x = fl(1/d), built once (buildReciprocals)
+// and the same for every candidate: a table of all integers up to the
+// largest root bound, not of primes.
+//
+// Floats, for the quotients Q = c / d below 2^22, that is from
+// d = (c >> 22) + 1 on. fl(c) and x carry a relative error of at most 2^-24
+// each, so their exact product p lies within Q (2^-23 + 2^-48) of Q. A fused
+// multiply-add forms p + 1.5 * 2^23 and rounds once, to the integer nearest
+// p, say n, held in the low mantissa bits: the float's bit pattern is
+// 0x4B400000 + n, n's low 16 bits with no conversion (a sum that rounds up to
+// 2^24 reads as n = 2^22, as it should).
+// - If d divides c, Q is an integer of at most 2^22 - 1, and
+//   |p - Q| <= (2^22 - 1)(2^-23 + 2^-48) < 1/2, so n = Q and n d = c.
+// - Otherwise n d != c, and |c - n d| = d |Q - n| <= d (|Q - p| + 1/2)
+//   < d (1 + 2^-25) < 2^16, since d <= 46341: the low 16 bits of n d and c
+//   differ.
+// So d divides c exactly when (n d) mod 2^16 equals c mod 2^16, one 16-bit
+// multiply and compare. Without a fused multiply-add (SSE2), the product is
+// rounded first: t lies within Q (3 * 2^-24 + 2^-46) of Q, so the floats
+// start at quotients below 2^21 instead, where that is below 3/8 + 2^-25,
+// and |c - n d| stays below 0.88 d < 2^16. This takes the default round-to-nearest mode, which
+// the program never leaves.
+//
+// Doubles, for the small divisors before that, whose quotients reach 2^30:
+// t = fl(c x) lies within Q 2^-52 (1 + 2^-53) < 2^-21 of Q, so the integer n
+// nearest t is Q when d divides c, and n d = c decides, exactly, since
+// n d < 2^53.
+
+#include <cstdint>
+
+namespace numeric::kernels {
+
+using Int32 = std::int32_t;
+
+// RootBound(INT32_MAX), the largest divisor any candidate needs.
+constexpr Int32 LargestDivisor = 46341;
+
+// The first divisor each kernel runs in floats; the ones before go through
+// doubles.
+constexpr int FusedQuotientBits = 22;
+constexpr int UnfusedQuotientBits = 21;
+
+// floatReciprocals[d - 2] = fl(1/d) for d = 2, 3, ..., and doubleReciprocals
+// likewise. Both start 64-byte aligned and run on past the largest divisor
+// they serve by a whole AVX-512 block, which reads them in aligned blocks.
+constexpr Int32 FloatReciprocalCount = 46592;
+constexpr Int32 DoubleReciprocalCount = 1040;
+extern float floatReciprocals[FloatReciprocalCount];
+extern double doubleReciprocals[DoubleReciprocalCount];
+
+// Fills both tables; the dispatch calls it before any kernel runs.
+void buildReciprocals();
+
+bool sse2(Int32 c, Int32 bound);
+bool avx2(Int32 c, Int32 bound);
+bool avx512(Int32 c, Int32 bound);
+bool neon(Int32 c, Int32 bound);
+
+} // namespace numeric::kernels
