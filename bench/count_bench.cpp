@@ -123,10 +123,10 @@ int main(int argc, char** argv)
     const DivisionKernel fastest = numeric::fastestSupportedKernel();
     std::vector<Timed> kernels;
     for (const Timed timed : {Timed{DivisionKernel::Sse2, "SSE2"}, Timed{DivisionKernel::Avx2, "AVX2"},
-                              Timed{DivisionKernel::Avx512, "AVX-512"}}) {
+                              Timed{DivisionKernel::Avx512, "AVX-512"}, Timed{DivisionKernel::Neon, "NEON"}}) {
         if (timed.kernel == fastest || (timed.kernel != DivisionKernel::Sse2 && numeric::kernelSupported(timed.kernel)))
             kernels.push_back(timed);
-        else if (timed.kernel != DivisionKernel::Sse2)
+        else if (timed.kernel != DivisionKernel::Sse2 && timed.kernel != DivisionKernel::Neon)
             std::printf("The %s kernel is left out: this CPU lacks %s.\n", timed.name,
                         numeric::kernelRequirement(timed.kernel));
     }
@@ -205,12 +205,12 @@ int main(int argc, char** argv)
         const Best* avx2 = testOf(DivisionKernel::Avx2);
         const Best* avx512 = testOf(DivisionKernel::Avx512);
         if (avx2 && avx512)
-            std::printf("  AVX2 / AVX-512 = %.2f (goal >= 1.7)", avx2->seconds / avx512->seconds);
+            std::printf("  AVX2 / AVX-512 = %.2f", avx2->seconds / avx512->seconds);
         std::printf("  window / its kernel = %.3f (goal <= 1.10)", live.seconds / alone.seconds);
         if (plain)
             std::printf("   plain / window = %.2f", *plain / live.seconds);
         else
-            std::printf("   window %.2f s (goal < 9)", live.seconds);
+            std::printf("   window %.2f s (goal <= 5)", live.seconds);
         std::printf("\n  peak memory %ld kB before the count, %ld kB after\n", memoryBefore, memoryAfter);
 
         bool agree = (!plain || plainPrimes == alone.primes) && live.primes == alone.primes;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 using namespace numeric;
@@ -41,11 +42,14 @@ void timeCount(IsPrime isPrime, Interval interval, Timing& best)
     best.primes = primes;
 }
 
-const char* const names[] = {"plain", "Sse2", "Avx2", "Avx512"};
+// By DivisionKernel.
+const char* const names[] = {"plain", "Sse2", "Avx2", "Avx512", "Neon"};
 const char* const rowNames[][2] = {{"", ""},
                                    {"Sse2 kernel alone", "test with the Sse2 kernel"},
                                    {"Avx2 kernel alone", "test with the Avx2 kernel"},
-                                   {"Avx512 kernel alone", "test with the Avx512 kernel"}};
+                                   {"Avx512 kernel alone", "test with the Avx512 kernel"},
+                                   {"Neon kernel alone", "test with the Neon kernel"}};
+static_assert(std::size(names) == std::size(rowNames));
 
 struct Row {
     const char* name;
@@ -78,7 +82,8 @@ int main()
         print("plain c % d loop", plain, plain);
 
         std::vector<Row> rows;
-        for (const DivisionKernel kernel : {DivisionKernel::Sse2, DivisionKernel::Avx2, DivisionKernel::Avx512}) {
+        for (const DivisionKernel kernel :
+             {DivisionKernel::Sse2, DivisionKernel::Avx2, DivisionKernel::Avx512, DivisionKernel::Neon}) {
             const char* const* name = rowNames[int(kernel)];
             if (!kernelSupported(kernel)) {
                 std::printf("  %-30s not run: this CPU lacks %s\n", name[0], kernelRequirement(kernel));

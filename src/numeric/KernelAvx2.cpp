@@ -20,14 +20,14 @@ struct Avx2 {
     {
         return _mm256_add_pd(_mm256_set1_pd(first), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     }
-    static Doubles addDoubles(Doubles a, Doubles b) { return _mm256_add_pd(a, b); }
     static Doubles minDoubles(Doubles a, Doubles b) { return _mm256_min_pd(a, b); }
     static Doubles reciprocalDoubles(Doubles d) { return _mm256_div_pd(_mm256_set1_pd(1.0), d); }
 
-    static DoubleMask dividesDoubles(Doubles c, Doubles x, Doubles d)
+    static DoubleMask dividesDoubles(Doubles c, Doubles x)
     {
-        const Doubles n = _mm256_round_pd(_mm256_mul_pd(c, x), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        return _mm256_cmp_pd(_mm256_fnmadd_pd(n, d, c), _mm256_setzero_pd(), _CMP_EQ_OQ);
+        const __m256i t = _mm256_castpd_si256(_mm256_fmadd_pd(c, x, _mm256_set1_pd(FractionShift)));
+        return _mm256_castsi256_pd(
+            _mm256_cmpeq_epi64(_mm256_and_si256(t, _mm256_set1_epi64x(FractionBits)), _mm256_setzero_si256()));
     }
 
     using Floats = __m256;
@@ -59,7 +59,7 @@ struct Avx2 {
 
     static __m256i quotientBits(Floats c, Floats x)
     {
-        return _mm256_castps_si256(_mm256_fmadd_ps(c, x, _mm256_set1_ps(12582912.0f)));
+        return _mm256_castps_si256(_mm256_fmadd_ps(c, x, _mm256_set1_ps(QuotientShift)));
     }
     static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
     {

@@ -26,32 +26,27 @@ namespace numeric::kernels {
 
 namespace {
 
-constexpr float NearestIntegerShift = 12582912.0f; // 1.5 * 2^23
-
 constexpr int BlockPairs = 4;
 constexpr Int32 BlockWidth = 32 * BlockPairs;
 static_assert((BlockWidth & (BlockWidth - 1)) == 0);
 static_assert((FloatReciprocalCount - LargestDivisor) >= BlockWidth, "a last block reads past the largest divisor");
+static_assert(2 * OddReciprocalCount - LargestDivisor >= BlockWidth, "a last wide block reads past the odd divisors");
 
 // n's low 16 bits in the low half of each lane, n the integer nearest c x.
 __m512i quotientBits(__m512 c, const float* x)
 {
-    return _mm512_castps_si512(_mm512_fmadd_ps(c, _mm512_load_ps(x), _mm512_set1_ps(NearestIntegerShift)));
+    return _mm512_castps_si512(_mm512_fmadd_ps(c, _mm512_load_ps(x), _mm512_set1_ps(QuotientShift)));
 }
 
 bool doubleRange(Int32 c, Int32 last)
 {
     const __m512d dividend = _mm512_set1_pd(c);
-    const __m512d lastDivisor = _mm512_set1_pd(last);
-    __m512d d = _mm512_add_pd(_mm512_set1_pd(2.0), _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
     const double* x = doubleReciprocals;
     for (Int32 next = 2; next <= last; next += 8, x += 8) {
-        const __mmask8 inRange = _mm512_cmp_pd_mask(d, lastDivisor, _CMP_LE_OQ);
-        const __m512d n = _mm512_roundscale_pd(_mm512_mul_pd(dividend, _mm512_load_pd(x)),
-                                               _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        if (_mm512_mask_cmp_pd_mask(inRange, _mm512_fnmadd_pd(n, d, dividend), _mm512_setzero_pd(), _CMP_EQ_OQ) != 0)
+        const __mmask8 inRange = last - next >= 7 ? 0xFF : __mmask8((1u << (last - next + 1)) - 1);
+        const __m512i t = _mm512_castpd_si512(_mm512_fmadd_pd(dividend, _mm512_load_pd(x), _mm512_set1_pd(FractionShift)));
+        if (_mm512_mask_testn_epi64_mask(inRange, t, _mm512_set1_epi64(FractionBits)) != 0)
             return true;
-        d = _mm512_add_pd(d, _mm512_set1_pd(8.0));
     }
     return false;
 }
@@ -129,9 +124,8 @@ struct Block {
     }
 };
 
-bool floatRange(Int32 c, Int32 first, Int32 last)
+bool blockRange(__m512 dividend, Int32 c, Int32 first, Int32 last)
 {
-    const __m512 dividend = _mm512_set1_ps(float(c));
     const __m512i lowBits = _mm512_set1_epi16(short(c & 0xFFFF));
     const __m512i from = _mm512_set1_epi16(short(first));
     const __m512i to = _mm512_set1_epi16(short(last));
@@ -166,6 +160,109 @@ bool floatRange(Int32 c, Int32 first, Int32 last)
         return false;
     block.next();
     return block.dividesWithin(dividend, lowBits, _mm512_setzero_si512(), to);
+}
+
+// The upper half of the divisors, 128 a block as well: in each pair the low
+// halves hold 16 even divisors, 2k for consecutive k, the high halves the 16
+// odd ones after each.
+struct WideBlock {
+    const float* halves;
+    const float* odds;
+    __m512i pairDivisors[BlockPairs];
+
+    explicit WideBlock(Int32 base) : halves(floatReciprocals + (base / 2 - 2)), odds(oddReciprocals + base / 2)
+    {
+        const __m512i even = _mm512_add_epi32(
+            _mm512_set1_epi32(base),
+            _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+        const __m512i pair = _mm512_or_si512(even, _mm512_slli_epi32(_mm512_add_epi32(even, _mm512_set1_epi32(1)), 16));
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            pairDivisors[p] = _mm512_add_epi16(pair, _mm512_set1_epi16(short(32 * p)));
+    }
+
+    void next()
+    {
+        halves += BlockWidth / 2;
+        odds += BlockWidth / 2;
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            pairDivisors[p] = _mm512_add_epi16(pairDivisors[p], _mm512_set1_epi16(short(BlockWidth)));
+    }
+
+    __m512i pairProducts(__m512 c, __m512 halfC, int p) const
+    {
+        const __m512i low = _mm512_castps_si512(
+            _mm512_fmadd_ps(halfC, _mm512_loadu_ps(halves + 16 * p), _mm512_set1_ps(QuotientShift)));
+        const __m512i high = _mm512_castps_si512(
+            _mm512_fmadd_ps(c, _mm512_loadu_ps(odds + 16 * p), _mm512_set1_ps(QuotientShift)));
+        return _mm512_mullo_epi16(_mm512_mask_blend_epi16(0xAAAAAAAA, low, _mm512_slli_epi32(high, 16)),
+                                  pairDivisors[p]);
+    }
+
+    Products products(__m512 c, __m512 halfC) const
+    {
+        Products result;
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            result.pair[p] = pairProducts(c, halfC, p);
+        return result;
+    }
+
+    // Only the lanes with d <= to count.
+    bool dividesUpTo(__m512 c, __m512 halfC, __m512i lowBits, __m512i to) const
+    {
+        __mmask32 hits = 0;
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p) {
+            const __mmask32 owned = _mm512_cmple_epu16_mask(pairDivisors[p], to);
+            hits = _kor_mask32(hits, _mm512_mask_cmpeq_epi16_mask(owned, pairProducts(c, halfC, p), lowBits));
+        }
+        return !_kortestz_mask32_u8(hits, hits);
+    }
+};
+
+// d = base..last, base even.
+bool wideRange(__m512 dividend, Int32 c, Int32 base, Int32 last)
+{
+    // Halving is exact, so halfC times fl(1/k) is fl(c) times fl(1/(2k)).
+    const __m512 halfC = _mm512_mul_ps(dividend, _mm512_set1_ps(0.5f));
+    const __m512i lowBits = _mm512_set1_epi16(short(c & 0xFFFF));
+    WideBlock block(base);
+    if (base + BlockWidth - 1 <= last) {
+        Products current = block.products(dividend, halfC);
+        for (; base + 2 * BlockWidth - 1 <= last; base += BlockWidth) {
+            block.next();
+            const Products ahead = block.products(dividend, halfC);
+            if (current.divide(lowBits))
+                return true;
+            current = ahead;
+        }
+        if (current.divide(lowBits))
+            return true;
+        base += BlockWidth;
+        block.next();
+    }
+    return base <= last && block.dividesUpTo(dividend, halfC, lowBits, _mm512_set1_epi16(short(last)));
+}
+
+// Up to this many divisors, 32 KB of reciprocals, the table stays in a
+// first-level cache by itself.
+constexpr Int32 WideStart = 8192;
+
+// Blocks of 128 consecutive divisors, and where the divisors run past
+// WideStart, wide blocks for those past about last / 2, so that a candidate
+// reads floatReciprocals only up to there.
+bool floatRange(Int32 c, Int32 first, Int32 last)
+{
+    const __m512 dividend = _mm512_set1_ps(float(c));
+    if (last < WideStart)
+        return blockRange(dividend, c, first, last);
+    // A block boundary at or above last / 2: even, and far above first,
+    // which is at most (INT32_MAX >> 22) + 1 = 512.
+    const Int32 half = last / 2 + BlockWidth - 1;
+    const Int32 split = half - ((half - 2) & (BlockWidth - 1));
+    return blockRange(dividend, c, first, split - 1) || wideRange(dividend, c, split, last);
 }
 
 } // namespace

@@ -21,14 +21,13 @@ struct Neon {
         const double lanes[2] = {double(first), double(first) + 1.0};
         return vld1q_f64(lanes);
     }
-    static Doubles addDoubles(Doubles a, Doubles b) { return vaddq_f64(a, b); }
     static Doubles minDoubles(Doubles a, Doubles b) { return vminq_f64(a, b); }
     static Doubles reciprocalDoubles(Doubles d) { return vdivq_f64(vdupq_n_f64(1.0), d); }
 
-    static DoubleMask dividesDoubles(Doubles c, Doubles x, Doubles d)
+    static DoubleMask dividesDoubles(Doubles c, Doubles x)
     {
-        const Doubles n = vrndnq_f64(vmulq_f64(c, x));
-        return vceqzq_f64(vfmsq_f64(c, n, d));
+        const uint64x2_t t = vreinterpretq_u64_f64(vfmaq_f64(vdupq_n_f64(FractionShift), c, x));
+        return vceqzq_u64(vandq_u64(t, vdupq_n_u64(FractionBits)));
     }
 
     using Floats = float32x4_t;
@@ -59,7 +58,7 @@ struct Neon {
 
     static uint16x8_t quotientBits(Floats c, Floats x)
     {
-        return vreinterpretq_u16_f32(vfmaq_f32(vdupq_n_f32(12582912.0f), c, x));
+        return vreinterpretq_u16_f32(vfmaq_f32(vdupq_n_f32(QuotientShift), c, x));
     }
     static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
     {

@@ -11,23 +11,23 @@ namespace {
 
 struct Sse2 {
     using Doubles = __m128d;
-    using DoubleMask = __m128d;
+    // Set where d divides c, in the low 32 bits of each lane.
+    struct DoubleMask {
+        __m128i lowHalves;
+    };
     static constexpr Int32 DoubleLanes = 2;
 
     static Doubles splatDoubles(double v) { return _mm_set1_pd(v); }
     static Doubles loadDoubles(const double* p) { return _mm_loadu_pd(p); }
     static Doubles iotaDoubles(Int32 first) { return _mm_setr_pd(first, first + 1); }
-    static Doubles addDoubles(Doubles a, Doubles b) { return _mm_add_pd(a, b); }
     static Doubles minDoubles(Doubles a, Doubles b) { return _mm_min_pd(a, b); }
     static Doubles reciprocalDoubles(Doubles d) { return _mm_div_pd(_mm_set1_pd(1.0), d); }
 
-    static DoubleMask dividesDoubles(Doubles c, Doubles x, Doubles d)
+    static DoubleMask dividesDoubles(Doubles c, Doubles x)
     {
-        // No SSE2 rounding instruction: adding and taking away 1.5 * 2^52
-        // rounds to the nearest integer.
-        const Doubles shift = _mm_set1_pd(6755399441055744.0);
-        const Doubles n = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(c, x), shift), shift);
-        return _mm_cmpeq_pd(_mm_mul_pd(n, d), c);
+        const __m128i t = _mm_castpd_si128(_mm_add_pd(_mm_mul_pd(c, x), _mm_set1_pd(FractionShift)));
+        // The fraction bits are all in the low 32 bits of a lane.
+        return {_mm_cmpeq_epi32(_mm_and_si128(t, _mm_set1_epi64x(FractionBits)), _mm_setzero_si128())};
     }
 
     using Floats = __m128;
@@ -64,7 +64,7 @@ struct Sse2 {
 
     static __m128i quotientBits(Floats c, Floats x)
     {
-        return _mm_castps_si128(_mm_add_ps(_mm_mul_ps(c, x), _mm_set1_ps(12582912.0f)));
+        return _mm_castps_si128(_mm_add_ps(_mm_mul_ps(c, x), _mm_set1_ps(QuotientShift)));
     }
     static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
     {
@@ -73,7 +73,7 @@ struct Sse2 {
     }
     static Mask either(Mask a, Mask b) { return _mm_or_si128(a, b); }
     static bool any(Mask m) { return _mm_movemask_epi8(m) != 0; }
-    static bool any(DoubleMask m) { return _mm_movemask_pd(m) != 0; }
+    static bool any(DoubleMask m) { return (_mm_movemask_ps(_mm_castsi128_ps(m.lowHalves)) & 0b0101) != 0; }
 };
 
 } // namespace

@@ -32,10 +32,14 @@
 // and |c - n d| stays below 0.88 d < 2^16. This takes the default round-to-nearest mode, which
 // the program never leaves.
 //
-// Doubles, for the small divisors before that, whose quotients reach 2^30:
-// t = fl(c x) lies within Q 2^-52 (1 + 2^-53) < 2^-21 of Q, so the integer n
-// nearest t is Q when d divides c, and n d = c decides, exactly, since
-// n d < 2^53.
+// Doubles, for the small divisors before that, whose quotients reach 2^30
+// and whose d stay below 2^10: with x = fl(1/d), c x lies within
+// Q 2^-53 <= 2^-23 of Q. Adding 1.5 * 2^32 in the same multiply-add rounds
+// it to a multiple of 2^-20 and leaves its fraction in the low 20 bits of
+// the double. If d divides c, those bits are 0. Otherwise the fraction of Q
+// lies between 1/d > 2^-11 and 1 - 1/d, which no error of 2^-23 and rounding
+// of 2^-21 bring to 0 or 1: some of those bits are set. A separate multiply
+// (SSE2) adds a rounding of at most 2^-23 to that, with the same outcome.
 
 #include <cstdint>
 
@@ -51,6 +55,12 @@ constexpr Int32 LargestDivisor = 46341;
 constexpr int FusedQuotientBits = 22;
 constexpr int UnfusedQuotientBits = 21;
 
+// 1.5 * 2^23 and 1.5 * 2^32: added to a quotient, they leave its integer
+// part (floats) or its fraction (doubles) in the low bits.
+constexpr float QuotientShift = 12582912.0f;
+constexpr double FractionShift = 6442450944.0;
+constexpr long long FractionBits = 0xFFFFF;
+
 // floatReciprocals[d - 2] = fl(1/d) for d = 2, 3, ..., and doubleReciprocals
 // likewise. Both start 64-byte aligned and run on past the largest divisor
 // they serve by a whole AVX-512 block, which reads them in aligned blocks.
@@ -58,6 +68,15 @@ constexpr Int32 FloatReciprocalCount = 46592;
 constexpr Int32 DoubleReciprocalCount = 1040;
 extern float floatReciprocals[FloatReciprocalCount];
 extern double doubleReciprocals[DoubleReciprocalCount];
+
+// oddReciprocals[(d - 1) / 2] = fl(1/d) for the odd d. Since
+// fl(1/(2k)) = fl(1/k) / 2 exactly, fl(c) / 2 times fl(1/k) is the product
+// the even divisor 2k would give: the odd ones and the first half of
+// floatReciprocals serve every divisor of the upper half, in three quarters
+// of the memory, which keeps the program's largest root bound within a
+// first-level cache.
+constexpr Int32 OddReciprocalCount = 23424;
+extern float oddReciprocals[OddReciprocalCount];
 
 // Fills both tables; the dispatch calls it before any kernel runs.
 void buildReciprocals();

@@ -9,9 +9,9 @@
 //
 // V provides:
 //   Doubles, DoubleLanes: a vector of doubles; splatDoubles, loadDoubles,
-//     iotaDoubles(first) (first, first + 1, ...), addDoubles, minDoubles,
+//     iotaDoubles(first) (first, first + 1, ...), minDoubles,
 //     reciprocalDoubles (1 / d by the divider, correctly rounded);
-//   DoubleMask, dividesDoubles(c, x, d): lanes where d divides c, given
+//   DoubleMask, dividesDoubles(c, x): lanes where d divides c, given
 //     x = fl(1/d);
 //   Floats, FloatLanes: a vector of floats; splatFloats, loadFloats,
 //     iotaFloats, addFloats, minFloats, reciprocalFloats;
@@ -38,19 +38,16 @@ struct VectorKernel {
     static bool doubleRange(Int32 c, Int32 last)
     {
         const typename V::Doubles dividend = V::splatDoubles(double(c));
-        const typename V::Doubles step = V::splatDoubles(double(DoubleLanes));
-        typename V::Doubles d = V::iotaDoubles(2);
         const double* x = doubleReciprocals;
         Int32 next = 2;
         for (; next + DoubleLanes - 1 <= last; next += DoubleLanes, x += DoubleLanes) {
-            if (V::any(V::dividesDoubles(dividend, V::loadDoubles(x), d)))
+            if (V::any(V::dividesDoubles(dividend, V::loadDoubles(x))))
                 return true;
-            d = V::addDoubles(d, step);
         }
         if (next > last)
             return false;
-        d = V::minDoubles(d, V::splatDoubles(double(last)));
-        return V::any(V::dividesDoubles(dividend, V::reciprocalDoubles(d), d));
+        const typename V::Doubles d = V::minDoubles(V::iotaDoubles(next), V::splatDoubles(double(last)));
+        return V::any(V::dividesDoubles(dividend, V::reciprocalDoubles(d)));
     }
 
     // d = first..last, two blocks a round, so that one test and branch
