@@ -12,7 +12,7 @@ test=build/release/tests/numeric/tst_trialdivision
 [ -x "$test" ] || { echo "no $test: build the release preset first" >&2; exit 1; }
 
 # Emulated, the vector code runs about a hundred times slower: with the
-# sizes divided by 100 each run takes about 15 s on one core.
+# sizes divided by 100 each run takes 5 to 10 s on one core.
 export QT_QPA_PLATFORM=offscreen QUORIN_TRIAL_DIVISION_SCALE=100
 #   CPU model | kernel it must get | rows that run | rows skipped
 cases=(
