@@ -4,11 +4,12 @@
 # changelog; that lintian, appstreamcli and desktop-file-validate find
 # nothing to warn about; that it depends on runtime packages only and
 # recommends the Wayland plugin; and that apt would install it here.
+# --arch arm64 checks the arm64 package of the cross build the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh dpkg-dev lintian appstream desktop-file-utils
-deb=$(scripts/package.sh)
+deb=$(scripts/package.sh "$@")
 fail() {
     echo "package $deb: $*" >&2
     exit 1
@@ -38,6 +39,17 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 dpkg-deb --extract "$deb" "$tree"
 share=$tree/usr/share
+
+# The label is the program's: a cross build's package must not carry this
+# machine's architecture.
+architecture=$(dpkg-deb --field "$deb" Architecture)
+case $architecture in
+amd64) machine=x86-64 ;;
+arm64) machine="ARM aarch64" ;;
+*) fail "has an architecture this check does not know: $architecture" ;;
+esac
+program=$(file -b "$tree/usr/bin/quorin-prime")
+[[ $program == *", $machine,"* ]] || fail "is labelled $architecture but its program is $program"
 
 version=$(dpkg-deb --field "$deb" Version)
 [[ $(zcat "$share/doc/quorin-prime/changelog.gz" | sed -n 1p) == "quorin-prime ($version) "* ]] ||

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds a release and an AddressSanitizer + UndefinedBehaviorSanitizer
-# build and runs every test in both, headless, then builds and checks the
-# Debian package and runs every fuzz target for a short budget
-# (QUORIN_FUZZ_SECONDS, 30 by default; 0 skips them). Fails on any failed
-# test, sanitizer report or fuzz finding.
+# build and runs every test in both, headless; runs the release build's
+# trial-division test under emulated older x86-64 CPUs; builds and checks the
+# Debian package; runs every fuzz target for a short budget
+# (QUORIN_FUZZ_SECONDS, 30 by default; 0 skips them); then cross-builds for
+# arm64 and runs the numeric tests there under an emulator. Fails on any
+# failed test, sanitizer report or fuzz finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +28,9 @@ for preset in release asan; do
     fi
 done
 
+echo "== emulated x86-64 CPUs"
+scripts/test-x86-cpus.sh
+
 echo "== package"
 scripts/check-package.sh
 
@@ -34,3 +39,6 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     echo "== fuzz"
     scripts/fuzz.sh "$fuzz_seconds"
 fi
+
+echo "== arm64"
+scripts/test-arm64.sh
