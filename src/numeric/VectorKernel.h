@@ -14,7 +14,7 @@
 //   DoubleMask, dividesDoubles(c, x): lanes where d divides c, given
 //     x = fl(1/d);
 //   Floats, FloatLanes: a vector of floats; splatFloats, loadFloats,
-//     iotaFloats, addFloats, minFloats, reciprocalFloats;
+//     iotaFloats, minFloats, reciprocalFloats;
 //   QuotientBits: FusedQuotientBits or UnfusedQuotientBits;
 //   Words: the low 16 bits of the divisors of two float vectors, laid out as
 //     V compares them; words(d0, d1), nextWords(w, step), lowBits(c);
