@@ -67,36 +67,59 @@ struct Products {
     }
 };
 
-struct Block {
-    const float* reciprocals;
-    // The pair's divisors in alternate 16-bit words, the first vector's in
-    // the low halves, as the quotients are packed.
-    __m512i pairDivisors[BlockPairs];
+// A block's divisors, pair by pair in alternate 16-bit words, the first
+// vector's in the low halves, as pairProducts packs the quotients.
+struct PairDivisors {
+    __m512i pair[BlockPairs];
 
-    explicit Block(Int32 base) : reciprocals(floatReciprocals + (base - 2))
+    // low: the first pair's low-half divisors, one per 32-bit lane; the high
+    // halves hold those plus highOffset; each pair 32 above the one before.
+    PairDivisors(__m512i low, int highOffset)
     {
-        const __m512i low = _mm512_add_epi32(_mm512_set1_epi32(base),
-                                             _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-        const __m512i pair = _mm512_or_si512(low, _mm512_slli_epi32(_mm512_add_epi32(low, _mm512_set1_epi32(16)), 16));
+        const __m512i first =
+            _mm512_or_si512(low, _mm512_slli_epi32(_mm512_add_epi32(low, _mm512_set1_epi32(highOffset)), 16));
 #pragma GCC unroll 4
         for (int p = 0; p < BlockPairs; ++p)
-            pairDivisors[p] = _mm512_add_epi16(pair, _mm512_set1_epi16(short(32 * p)));
+            pair[p] = _mm512_add_epi16(first, _mm512_set1_epi16(short(32 * p)));
+    }
+
+    void next()
+    {
+#pragma GCC unroll 4
+        for (int p = 0; p < BlockPairs; ++p)
+            pair[p] = _mm512_add_epi16(pair[p], _mm512_set1_epi16(short(BlockWidth)));
+    }
+};
+
+// n d mod 2^16 for the 32 divisors of a pair, from the quotient bits of its
+// two vectors.
+__m512i pairProducts(__m512i low, __m512i high, __m512i divisors)
+{
+    return _mm512_mullo_epi16(_mm512_mask_blend_epi16(0xAAAAAAAA, low, _mm512_slli_epi32(high, 16)), divisors);
+}
+
+struct Block {
+    const float* reciprocals;
+    PairDivisors divisors;
+
+    explicit Block(Int32 base)
+        : reciprocals(floatReciprocals + (base - 2)),
+          divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
+                                    _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
+                   16)
+    {
     }
 
     void next()
     {
         reciprocals += BlockWidth;
-#pragma GCC unroll 4
-        for (int p = 0; p < BlockPairs; ++p)
-            pairDivisors[p] = _mm512_add_epi16(pairDivisors[p], _mm512_set1_epi16(short(BlockWidth)));
+        divisors.next();
     }
 
     __m512i pairProducts(__m512 c, int p) const
     {
-        const __m512i low = quotientBits(c, reciprocals + 32 * p);
-        const __m512i high = quotientBits(c, reciprocals + 32 * p + 16);
-        return _mm512_mullo_epi16(_mm512_mask_blend_epi16(0xAAAAAAAA, low, _mm512_slli_epi32(high, 16)),
-                                  pairDivisors[p]);
+        return numeric::kernels::pairProducts(quotientBits(c, reciprocals + 32 * p),
+                                              quotientBits(c, reciprocals + 32 * p + 16), divisors.pair[p]);
     }
 
     Products products(__m512 c) const
@@ -116,8 +139,8 @@ struct Block {
         __mmask32 hits = 0;
 #pragma GCC unroll 4
         for (int p = 0; p < BlockPairs; ++p) {
-            const __mmask32 owned = _mm512_mask_cmple_epu16_mask(_mm512_cmpge_epu16_mask(pairDivisors[p], from),
-                                                                 pairDivisors[p], to);
+            const __mmask32 owned = _mm512_mask_cmple_epu16_mask(
+                _mm512_cmpge_epu16_mask(divisors.pair[p], from), divisors.pair[p], to);
             hits = _kor_mask32(hits, _mm512_mask_cmpeq_epi16_mask(owned, pairProducts(c, p), lowBits));
         }
         return !_kortestz_mask32_u8(hits, hits);
@@ -168,26 +191,22 @@ bool blockRange(__m512 dividend, Int32 c, Int32 first, Int32 last)
 struct WideBlock {
     const float* halves;
     const float* odds;
-    __m512i pairDivisors[BlockPairs];
+    PairDivisors divisors;
 
-    explicit WideBlock(Int32 base) : halves(floatReciprocals + (base / 2 - 2)), odds(oddReciprocals + base / 2)
+    explicit WideBlock(Int32 base)
+        : halves(floatReciprocals + (base / 2 - 2)),
+          odds(oddReciprocals + base / 2),
+          divisors(_mm512_add_epi32(_mm512_set1_epi32(base), _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20,
+                                                                                22, 24, 26, 28, 30)),
+                   1)
     {
-        const __m512i even = _mm512_add_epi32(
-            _mm512_set1_epi32(base),
-            _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
-        const __m512i pair = _mm512_or_si512(even, _mm512_slli_epi32(_mm512_add_epi32(even, _mm512_set1_epi32(1)), 16));
-#pragma GCC unroll 4
-        for (int p = 0; p < BlockPairs; ++p)
-            pairDivisors[p] = _mm512_add_epi16(pair, _mm512_set1_epi16(short(32 * p)));
     }
 
     void next()
     {
         halves += BlockWidth / 2;
         odds += BlockWidth / 2;
-#pragma GCC unroll 4
-        for (int p = 0; p < BlockPairs; ++p)
-            pairDivisors[p] = _mm512_add_epi16(pairDivisors[p], _mm512_set1_epi16(short(BlockWidth)));
+        divisors.next();
     }
 
     __m512i pairProducts(__m512 c, __m512 halfC, int p) const
@@ -196,8 +215,7 @@ struct WideBlock {
             _mm512_fmadd_ps(halfC, _mm512_loadu_ps(halves + 16 * p), _mm512_set1_ps(QuotientShift)));
         const __m512i high = _mm512_castps_si512(
             _mm512_fmadd_ps(c, _mm512_loadu_ps(odds + 16 * p), _mm512_set1_ps(QuotientShift)));
-        return _mm512_mullo_epi16(_mm512_mask_blend_epi16(0xAAAAAAAA, low, _mm512_slli_epi32(high, 16)),
-                                  pairDivisors[p]);
+        return numeric::kernels::pairProducts(low, high, divisors.pair[p]);
     }
 
     Products products(__m512 c, __m512 halfC) const
@@ -215,7 +233,7 @@ struct WideBlock {
         __mmask32 hits = 0;
 #pragma GCC unroll 4
         for (int p = 0; p < BlockPairs; ++p) {
-            const __mmask32 owned = _mm512_cmple_epu16_mask(pairDivisors[p], to);
+            const __mmask32 owned = _mm512_cmple_epu16_mask(divisors.pair[p], to);
             hits = _kor_mask32(hits, _mm512_mask_cmpeq_epi16_mask(owned, pairProducts(c, halfC, p), lowBits));
         }
         return !_kortestz_mask32_u8(hits, hits);
