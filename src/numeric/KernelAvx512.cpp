@@ -147,6 +147,30 @@ struct Block {
     }
 };
 
+// The whole blocks from base, where block stands, as far as they end by
+// last; leaves both at the first block not done. Each round forms the next
+// block's products before it compares this one's, so that the compares never
+// hold up the multipliers.
+template <class B, class... Dividends>
+bool wholeBlocks(B& block, Int32& base, Int32 last, __m512i lowBits, Dividends... dividends)
+{
+    if (base + BlockWidth - 1 > last)
+        return false;
+    Products current = block.products(dividends...);
+    for (; base + 2 * BlockWidth - 1 <= last; base += BlockWidth) {
+        block.next();
+        const Products ahead = block.products(dividends...);
+        if (current.divide(lowBits))
+            return true;
+        current = ahead;
+    }
+    if (current.divide(lowBits))
+        return true;
+    base += BlockWidth;
+    block.next();
+    return false;
+}
+
 bool blockRange(__m512 dividend, Int32 c, Int32 first, Int32 last)
 {
     const __m512i lowBits = _mm512_set1_epi16(short(c & 0xFFFF));
@@ -162,27 +186,10 @@ bool blockRange(__m512 dividend, Int32 c, Int32 first, Int32 last)
     if (block.dividesWithin(dividend, lowBits, from, _mm512_set1_epi16(-1)))
         return true;
     base += BlockWidth;
-    if (base + BlockWidth - 1 <= last) {
-        // Whole blocks. Each round forms the next block's products before it
-        // compares this one's, so that the compares never hold up the
-        // multipliers.
-        block.next();
-        Products current = block.products(dividend);
-        for (; base + 2 * BlockWidth - 1 <= last; base += BlockWidth) {
-            block.next();
-            const Products ahead = block.products(dividend);
-            if (current.divide(lowBits))
-                return true;
-            current = ahead;
-        }
-        if (current.divide(lowBits))
-            return true;
-        base += BlockWidth;
-    }
-    if (base > last)
-        return false;
     block.next();
-    return block.dividesWithin(dividend, lowBits, _mm512_setzero_si512(), to);
+    if (wholeBlocks(block, base, last, lowBits, dividend))
+        return true;
+    return base <= last && block.dividesWithin(dividend, lowBits, _mm512_setzero_si512(), to);
 }
 
 // The upper half of the divisors, 128 a block as well: in each pair the low
@@ -247,20 +254,8 @@ bool wideRange(__m512 dividend, Int32 c, Int32 base, Int32 last)
     const __m512 halfC = _mm512_mul_ps(dividend, _mm512_set1_ps(0.5f));
     const __m512i lowBits = _mm512_set1_epi16(short(c & 0xFFFF));
     WideBlock block(base);
-    if (base + BlockWidth - 1 <= last) {
-        Products current = block.products(dividend, halfC);
-        for (; base + 2 * BlockWidth - 1 <= last; base += BlockWidth) {
-            block.next();
-            const Products ahead = block.products(dividend, halfC);
-            if (current.divide(lowBits))
-                return true;
-            current = ahead;
-        }
-        if (current.divide(lowBits))
-            return true;
-        base += BlockWidth;
-        block.next();
-    }
+    if (wholeBlocks(block, base, last, lowBits, dividend, halfC))
+        return true;
     return base <= last && block.dividesUpTo(dividend, halfC, lowBits, _mm512_set1_epi16(short(last)));
 }
 
