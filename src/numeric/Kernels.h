@@ -5,8 +5,9 @@
 // picks one at run time. Every kernel answers whether some d in 2..bound
 // divides c, for c >= 2 and bound <= RootBound(c), and tries every such d.
 //
-// Nothing here but plain declarations: an inline function that a kernel's
-// file emitted would carry that file's instruction set to every caller.
+// Nothing here but declarations and constants: an inline function that a
+// kernel's file emitted would carry that file's instruction set to every
+// caller (the kernel-symbols test checks it).
 //
 // How a kernel divides. The divisors d go through one of two tables of
 // correctly rounded reciprocals, x = fl(1/d), built once (buildReciprocals)
@@ -29,8 +30,8 @@
 // multiply and compare. Without a fused multiply-add (SSE2), the product is
 // rounded first: t lies within Q (3 * 2^-24 + 2^-46) of Q, so the floats
 // start at quotients below 2^21 instead, where that is below 3/8 + 2^-25,
-// and |c - n d| stays below 0.88 d < 2^16. This takes the default round-to-nearest mode, which
-// the program never leaves.
+// and |c - n d| stays below 0.88 d < 2^16. This takes the default
+// round-to-nearest mode, which the program never leaves.
 //
 // Doubles, for the small divisors before that, whose quotients reach 2^30
 // and whose d stay below 2^10: with x = fl(1/d), c x lies within
