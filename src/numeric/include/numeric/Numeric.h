@@ -121,7 +121,7 @@ inline Int32 RoundToLong(double value)
 }
 
 // RoundToLong of the square root: the last divisor trial division needs.
-// Only candidates and entered numbers above 1 come here.
+// Any n >= 0: 0 and 1 give themselves, below the first divisor, 2.
 inline Int32 RootBound(Int32 n)
 {
     Q_ASSERT(n >= 0);
