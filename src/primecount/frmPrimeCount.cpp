@@ -141,7 +141,7 @@ void frmPrimeCount::Text2_Change()
 
 void frmPrimeCount::cmdPerform_Click()
 {
-    guarded(*this, lblMessage, CountMessages, [this] {
+    ErrorTrap([this] {
         if (Text1->text().isEmpty() || LeadingValue(Text1->text()) == 0) {
             Text1->setText(QString());
             Text2->setText(QString());
@@ -170,7 +170,7 @@ void frmPrimeCount::cmdPerform_Click()
         Text2->setEnabled(false);
         cmdPerform->setEnabled(false);
         CountInterval();
-    });
+    }, CountMessages, messageTo(lblMessage));
 }
 
 void frmPrimeCount::cmdClear_Click()
@@ -218,7 +218,7 @@ void frmPrimeCount::answerEqualEndpoints(Int32 value)
 
 void frmPrimeCount::CountInterval()
 {
-    guarded(*this, lblMessage, CountMessages, [this] {
+    ErrorTrap([this] {
         const Int32 first = TextToLong(Text1->text());
         const Int32 second = TextToLong(Text2->text());
         if (first == second) {
@@ -249,14 +249,14 @@ void frmPrimeCount::CountInterval()
         }
         if (ResetCount == resetsAtStart)
             lblMessage->setCaption(DoneMessage);
-    });
+    }, CountMessages, messageTo(lblMessage));
 }
 
 // Inlined into the count loop: one call less per candidate is measurable.
 Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount, Int32& PreviousPrime,
                                    Int32& LastPairEnd)
 {
-    guarded(*this, lblMessage, CountMessages, [&] {
+    ErrorTrap([&] {
         if (candidate < 2)
             return;
         if (PrimeCount == 0)
@@ -276,5 +276,5 @@ Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& Prime
         else
             lblPair->setNumber(PairCount);
         PreviousPrime = candidate;
-    });
+    }, CountMessages, messageTo(lblMessage));
 }

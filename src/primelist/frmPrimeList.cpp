@@ -189,16 +189,16 @@ void frmPrimeList::showArrow(const QString& text)
 
 void frmPrimeList::cmdList_Click()
 {
-    guarded(*this, lblResult, ListMessages, [this] {
+    ErrorTrap([this] {
         browsingPreamble();
         limitFromLabel();
         ListInterval(L_Limit);
-    });
+    }, ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdNext_Click()
 {
-    guarded(*this, lblResult, ListMessages, [this] {
+    ErrorTrap([this] {
         browsingPreamble();
         L_Limit = checkedAdd(checkedAdd(L_Limit, Int32{Interval}), Int32{1});
         if (L_Limit > HighestLower) {
@@ -208,12 +208,12 @@ void frmPrimeList::cmdNext_Click()
             showArrow(QStringLiteral("<<<<<<"));
         }
         ListInterval(L_Limit);
-    });
+    }, ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdPrevious_Click()
 {
-    guarded(*this, lblResult, ListMessages, [this] {
+    ErrorTrap([this] {
         browsingPreamble();
         L_Limit = checkedSubtract(checkedSubtract(L_Limit, Int32{Interval}), Int32{1});
         if (L_Limit < 1) {
@@ -223,12 +223,12 @@ void frmPrimeList::cmdPrevious_Click()
             showArrow(QStringLiteral(">>>>>>"));
         }
         ListInterval(L_Limit);
-    });
+    }, ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdClear_Click()
 {
-    guarded(*this, lblResult, ListMessages, [this] {
+    ErrorTrap([this] {
         if (ClearMode == TrueFlag) {
             txtEnter->setVisible(true);
             ClearForEntry();
@@ -245,7 +245,7 @@ void frmPrimeList::cmdClear_Click()
             ListInterval(L_Limit);
             ClearMode = TrueFlag;
         }
-    });
+    }, ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdExit_Click()
@@ -287,7 +287,7 @@ void frmPrimeList::optDisjoined_Click()
 
 void frmPrimeList::txtEnter_Change()
 {
-    guarded(*this, lblResult, ListMessages, [this] {
+    ErrorTrap([this] {
         if (LeadingValue(txtEnter->text()) > double(HighestLower)) {
             txtEnter->setText(NumberText(HighestLower)); // runs this handler once more
             showArrow(QStringLiteral("Max Lr Endpoint"));
@@ -299,7 +299,7 @@ void frmPrimeList::txtEnter_Change()
         lblUpperLimit->setCaption(NumberText(upper));
         if (lblLowerLimit->caption().isEmpty())
             lblUpperLimit->setCaption(QString());
-    });
+    }, ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::txtEnter_KeyPress(qint16& keyAscii)

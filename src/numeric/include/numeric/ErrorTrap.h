@@ -38,15 +38,4 @@ bool ErrorTrap(Body&& body, const TrapMessages& messages, Report&& report) noexc
     return false;
 }
 
-// A window's handler or procedure under its trap: the message goes to the
-// window's message label, unless the window was closed while the body ran.
-template <class Window, class MessageLabel, class Body>
-bool guarded(const Window& window, MessageLabel* messageLabel, const TrapMessages& messages, Body&& body) noexcept
-{
-    return ErrorTrap(std::forward<Body>(body), messages, [&](const QString& message) {
-        if (window.isLoaded())
-            messageLabel->setCaption(message);
-    });
-}
-
 } // namespace numeric

@@ -105,6 +105,16 @@ protected:
 
     void setCaption(const QString& caption);
 
+    // Where a handler's trapped error goes: the window's message label,
+    // unless the window was closed while the handler ran.
+    auto messageTo(Label* label) const
+    {
+        return [this, label](const QString& message) {
+            if (m_loaded)
+                label->setCaption(message);
+        };
+    }
+
     // Child windows have a minimize button unless told otherwise.
     void setMinimizeButton(bool shown) { m_minimizeButton = shown; }
 
