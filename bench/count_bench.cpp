@@ -8,6 +8,7 @@
 #include "TrialDivisions.h"
 #include "app/MDIForm1.h"
 #include "app/Program.h"
+#include "numeric/KernelHooks.h"
 #include "numeric/TrialDivision.h"
 #include "ui/Form.h"
 

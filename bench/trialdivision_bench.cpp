@@ -5,6 +5,7 @@
 // Exits non-zero when any two disagree on a count.
 
 #include "TrialDivisions.h"
+#include "numeric/KernelHooks.h"
 #include "numeric/TrialDivision.h"
 
 #include <algorithm>

@@ -1,14 +1,13 @@
 #include "numeric/TrialDivision.h"
 
+#include "Dispatch.h"
 #include "Kernels.h"
-
-#include <atomic>
 
 namespace numeric {
 
-namespace {
+using detail::Kernel;
 
-using Kernel = bool (*)(Int32 c, Int32 bound);
+namespace {
 
 bool plainHasDivisor(Int32 c, Int32 bound)
 {
@@ -64,15 +63,19 @@ Kernel kernelFunction(DivisionKernel kernel)
     return plainHasDivisor;
 }
 
+} // namespace
+
 // Every kernel's function, Plain where unsupported: looked up once, since a
 // test asks for one per candidate.
-Kernel resolvedKernel(DivisionKernel kernel)
+Kernel detail::resolvedKernel(DivisionKernel kernel)
 {
     static const Kernel resolved[] = {kernelFunction(DivisionKernel::Plain), kernelFunction(DivisionKernel::Sse2),
                                       kernelFunction(DivisionKernel::Avx2), kernelFunction(DivisionKernel::Avx512),
                                       kernelFunction(DivisionKernel::Neon)};
     return resolved[int(kernel)];
 }
+
+namespace {
 
 // Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
 // here spares them the call and the vector set-up. The kernel still tries
@@ -82,21 +85,19 @@ inline bool hasSmallDivisor(Int32 c, Int32 bound)
     return (bound >= 2 && c % 2 == 0) || (bound >= 3 && c % 3 == 0) || (bound >= 5 && c % 5 == 0);
 }
 
-bool firstCall(Int32 c, Int32 bound);
-
-// Starts at firstCall, which settles the kernel; every later call is one
-// indirect call. Constant-initialized, so callers from other static
-// initializers find it ready.
-std::atomic<Kernel> dispatched{firstCall};
-
 bool firstCall(Int32 c, Int32 bound)
 {
     const Kernel kernel = kernelFunction(fastestSupportedKernel());
-    dispatched.store(kernel, std::memory_order_relaxed);
+    detail::dispatched.store(kernel, std::memory_order_relaxed);
     return kernel(c, bound);
 }
 
 } // namespace
+
+// Starts at firstCall, which settles the kernel; every later call is one
+// indirect call. Constant-initialized, so callers from other static
+// initializers find it ready.
+std::atomic<Kernel> detail::dispatched{firstCall};
 
 bool kernelSupported(DivisionKernel kernel)
 {
@@ -144,7 +145,7 @@ const char* kernelRequirement(DivisionKernel kernel)
 
 bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound)
 {
-    return resolvedKernel(kernel)(c, bound);
+    return detail::resolvedKernel(kernel)(c, bound);
 }
 
 DivisionKernel fastestSupportedKernel()
@@ -157,25 +158,9 @@ DivisionKernel fastestSupportedKernel()
     return DivisionKernel::Plain;
 }
 
-void testing::setDispatchedKernel(DivisionKernel kernel)
-{
-    dispatched.store(resolvedKernel(kernel), std::memory_order_relaxed);
-}
-
-DivisionKernel testing::dispatchedKernel()
-{
-    const Kernel current = dispatched.load(std::memory_order_relaxed);
-    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2,
-                                        DivisionKernel::Neon}) {
-        if (kernelSupported(kernel) && current == resolvedKernel(kernel))
-            return kernel;
-    }
-    return DivisionKernel::Plain;
-}
-
 bool hasDivisorUpTo(Int32 c, Int32 bound)
 {
-    return hasSmallDivisor(c, bound) || dispatched.load(std::memory_order_relaxed)(c, bound);
+    return hasSmallDivisor(c, bound) || detail::dispatched.load(std::memory_order_relaxed)(c, bound);
 }
 
 } // namespace numeric

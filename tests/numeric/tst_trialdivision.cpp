@@ -1,3 +1,4 @@
+#include "numeric/KernelHooks.h"
 #include "numeric/TrialDivision.h"
 
 #include <QRandomGenerator>

@@ -36,14 +36,4 @@ bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound);
 // The kernel hasDivisorUpTo(c, bound) runs on this CPU.
 DivisionKernel fastestSupportedKernel();
 
-namespace testing {
-// Makes hasDivisorUpTo(c, bound) run this kernel (Plain where unsupported)
-// until the next call, so that a benchmark times each kernel along the
-// program's own path: what it would run on a CPU whose best that is.
-void setDispatchedKernel(DivisionKernel kernel);
-
-// The kernel hasDivisorUpTo(c, bound) has run since its first call.
-DivisionKernel dispatchedKernel();
-} // namespace testing
-
 } // namespace numeric
