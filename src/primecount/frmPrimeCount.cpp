@@ -104,23 +104,17 @@ frmPrimeCount::frmPrimeCount()
 
 void frmPrimeCount::Form_Load()
 {
-    StopRequested = FalseFlag;
-}
-
-void frmPrimeCount::filterKey(qint16& keyAscii)
-{
-    if (!ui::isDigitCode(keyAscii) && keyAscii != ui::KeyBackspace)
-        keyAscii = 0;
+    StopRequested.clear();
 }
 
 void frmPrimeCount::Text1_KeyPress(qint16& keyAscii)
 {
-    filterKey(keyAscii);
+    ui::keepDigitsOnly(keyAscii);
 }
 
 void frmPrimeCount::Text2_KeyPress(qint16& keyAscii)
 {
-    filterKey(keyAscii);
+    ui::keepDigitsOnly(keyAscii);
 }
 
 void frmPrimeCount::clampEntry(ui::TextBox* entry)
@@ -161,7 +155,7 @@ void frmPrimeCount::cmdPerform_Click()
             lblPair->setCaption(QStringLiteral("0"));
             return;
         }
-        StopRequested = FalseFlag;
+        StopRequested.clear();
         // The focus would hop from each control being disabled to the next,
         // ending on Cancel; go there at once.
         if (QWidget* focused = focusWidget(); focused == Text1 || focused == Text2 || focused == cmdPerform)
@@ -197,8 +191,7 @@ void frmPrimeCount::ResetWindow()
 {
     Text1->setText(QString());
     Text2->setText(QString());
-    StopRequested = TrueFlag;
-    ++ResetCount;
+    StopRequested.set();
     for (ui::Label* label : {lblPrimeCount, lblPair, lblMessage, lblUEndpoint, lblLEndpoint})
         label->setCaption(QString());
     Text1->setEnabled(true);
@@ -231,7 +224,7 @@ void frmPrimeCount::CountInterval()
         Text2->setText(NumberText(upper));
         lblLEndpoint->setCaption(Text1->text());
         lblMessage->setCaption(CountingMessage);
-        const quint64 resetsAtStart = ResetCount;
+        const quint64 begun = StopRequested.mark();
 
         Int32 PrimeCount = 0;
         Int32 PairCount = 0;
@@ -240,14 +233,12 @@ void frmPrimeCount::CountInterval()
         for (Int32 candidate = lower; candidate <= upper; checkedIncrement(candidate)) {
             if (!ui::YieldToEvents(*this))
                 return; // closed: nothing more is written to it
-            // Every reset that sets StopRequested counts too, so one comparison
-            // serves for both: a set flag, and a reset since cleared again.
-            if (ResetCount != resetsAtStart)
+            if (StopRequested.setSince(begun))
                 break;
             CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
             lblUEndpoint->setNumber(candidate);
         }
-        if (ResetCount == resetsAtStart)
+        if (!StopRequested.setSince(begun))
             lblMessage->setCaption(DoneMessage);
     }, CountMessages, messageTo(lblMessage));
 }

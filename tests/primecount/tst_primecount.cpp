@@ -119,7 +119,7 @@ void PrimeCountTest::loadState()
     QCOMPARE(w()->size(), QSize(282, 255));
     QVERIFY(!(w()->outerWindow()->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(w()->outerWindow()->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(w()->StopRequested, 0);
+    QCOMPARE(w()->StopRequested.value(), 0);
     QVERIFY(w()->optPair->isChecked());
     QVERIFY(!w()->optDisjoined->isChecked());
     QCOMPARE(w()->cmdClear->text(), QStringLiteral("&Cancel"));
@@ -358,7 +358,7 @@ void PrimeCountTest::stoppingACount()
     const bool reset = how == Stop::Cancel || how == Stop::DisjoinedOption || how == Stop::PairOption;
     if (reset) {
         verifyReady();
-        QCOMPARE(w()->StopRequested, -1);
+        QCOMPARE(w()->StopRequested.value(), -1);
         // The next count uses the mode chosen.
         QCOMPARE(w()->optDisjoined->isChecked(), how == Stop::DisjoinedOption);
         QTest::keyClicks(w()->Text1, QStringLiteral("1"));

@@ -4,9 +4,8 @@
 // endpoints (1 to 214749263), live, and stops when told.
 //
 // Perform checks Text1 and Text2 -> CountInterval puts them in order and,
-// for each candidate, yields, stops at any reset since the count began
-// (Cancel and the pair-mode options, through ResetWindow, which also sets
-// StopRequested), tests it with CountCandidate and shows the counts and the
+// for each candidate, yields, stops when StopRequested was set since the
+// count began (Cancel and the pair-mode options, through ResetWindow), tests it with CountCandidate and shows the counts and the
 // integer reached. A count whose window closes ends at its next yield
 // without writing to it.
 
@@ -39,11 +38,29 @@ public:
     ui::Label* Label2;
     ui::Label* Label1;
 
-    numeric::Int16 StopRequested = numeric::FalseFlag;
-    // Counts every reset. A count compares it after each yield instead of
-    // reading StopRequested: a reset and a new count run within one yield
-    // clear the flag again, and the count they interrupted must still stop.
-    quint64 ResetCount = 0;
+    // What stops a running count: set by every reset, cleared by Perform
+    // just before its count. A count asks whether it was set since the count
+    // began, not whether it is set now: a reset and a new count within one
+    // yield clear it again, and the count they interrupted must still stop.
+    class StopFlag {
+    public:
+        // True (-1) from a reset until Perform clears it; False after Load.
+        numeric::Int16 value() const { return m_set ? numeric::TrueFlag : numeric::FalseFlag; }
+        void set()
+        {
+            m_set = true;
+            ++m_sets;
+        }
+        void clear() { m_set = false; }
+        // Taken when a count begins, for setSince.
+        quint64 mark() const { return m_sets; }
+        bool setSince(quint64 mark) const { return m_sets != mark; }
+
+    private:
+        bool m_set = false;
+        quint64 m_sets = 0;
+    };
+    StopFlag StopRequested;
 
 protected:
     void Form_Load() override;
@@ -67,5 +84,4 @@ private:
 
     void answerEqualEndpoints(Int32 value);
     void clampEntry(ui::TextBox* entry);
-    void filterKey(qint16& keyAscii);
 };
