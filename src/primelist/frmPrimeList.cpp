@@ -305,8 +305,7 @@ void frmPrimeList::txtEnter_Change()
 void frmPrimeList::txtEnter_KeyPress(qint16& keyAscii)
 {
     // Enter confirms nothing here: the user presses OK.
-    if (!ui::isDigitCode(keyAscii) && keyAscii != ui::KeyBackspace)
-        keyAscii = 0;
+    ui::keepDigitsOnly(keyAscii);
 }
 
 void frmPrimeList::showIntervalTip(ui::Label* label, const QString& joiner)

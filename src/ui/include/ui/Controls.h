@@ -83,6 +83,13 @@ constexpr bool isDigitCode(qint16 code)
 {
     return code >= 48 && code <= 57;
 }
+// The key filter of an entry for digits alone: discards every other key
+// but Backspace.
+constexpr void keepDigitsOnly(qint16& keyAscii)
+{
+    if (!isDigitCode(keyAscii) && keyAscii != KeyBackspace)
+        keyAscii = 0;
+}
 
 class TextBox : public QLineEdit {
     Q_OBJECT
