@@ -14,23 +14,17 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <vector>
 
 namespace ui {
 
 namespace {
 
-// The labels whose caption changed since the screen last showed it.
-std::vector<Label*>& queuedCaptions()
+// Posted to a label whose caption changed, once until it is shown; the
+// toolkit drops it with a label destroyed first.
+QEvent::Type captionChanged()
 {
-    static std::vector<Label*> labels;
-    return labels;
-}
-
-void dropCaption(Label* label)
-{
-    auto& labels = queuedCaptions();
-    labels.erase(std::remove(labels.begin(), labels.end(), label), labels.end());
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 // Tells listening assistive technology what a label shows now; once per
@@ -51,10 +45,7 @@ void announceCaption(Label* label, const QString& before, const QString& now)
 
 void flushCaptions()
 {
-    auto& labels = queuedCaptions();
-    for (Label* label : labels)
-        label->showCaption();
-    labels.clear();
+    QCoreApplication::sendPostedEvents(nullptr, captionChanged());
 }
 
 Label::Label(QWidget* parent)
@@ -65,19 +56,9 @@ Label::Label(QWidget* parent)
     setMouseTracking(true); // MouseMove comes without a button held
 }
 
-Label::~Label()
+QString Label::caption() const
 {
-    if (m_queued)
-        dropCaption(this);
-}
-
-const QString& Label::caption() const
-{
-    if (m_captionIsNumber) {
-        m_caption = QString::number(m_number);
-        m_captionIsNumber = false;
-    }
-    return m_caption;
+    return m_captionIsNumber ? QString::number(m_number) : m_caption;
 }
 
 void Label::setCaption(const QString& caption)
@@ -91,21 +72,19 @@ void Label::setCaption(const QString& caption)
 void Label::queue()
 {
     m_queued = true;
-    queuedCaptions().push_back(this);
+    QCoreApplication::postEvent(this, new QEvent(captionChanged()));
 }
 
 void Label::flushCaption()
 {
-    // Out of the queue too, so that the label may go at once.
-    if (m_queued)
-        dropCaption(this);
+    // The event still posted finds nothing left to show.
     showCaption();
 }
 
 void Label::showCaption()
 {
     m_queued = false;
-    const QString& current = caption();
+    const QString current = caption();
     if (text() != current) {
         const QString before = text();
         setText(current);
@@ -119,6 +98,11 @@ void Label::showCaption()
 
 bool Label::event(QEvent* event)
 {
+    if (event->type() == captionChanged()) {
+        if (m_queued)
+            showCaption();
+        return true;
+    }
     if (event->type() == QEvent::Shortcut) {
         if (accessKey)
             accessKey();

@@ -83,7 +83,8 @@ private slots:
     void discardedKeysTypeNothingAndCopyNothing();
     void pastingRaisesChangeButNoKeyPress();
     void captionsReachTheScreenWhenEventsRun();
-    void aLabelFlushedAndDestroyedLeavesTheQueue();
+    void aDestroyedLabelLeavesNothingToShow_data();
+    void aDestroyedLabelLeavesNothingToShow();
     void yieldsRunEventsWithinAShortSlice();
     void longWorkRepaintsOncePerDisplayFrame();
     void showingAnOpenWindowOnlyActivatesIt();
@@ -242,14 +243,24 @@ void ServicesTest::captionsReachTheScreenWhenEventsRun()
     QCOMPARE(probe()->label->text(), QStringLiteral("three")); // and when the handler returned
 }
 
-// A label shown at once and then destroyed leaves nothing behind for the
-// next hand-over of captions.
-void ServicesTest::aLabelFlushedAndDestroyedLeavesTheQueue()
+// A label destroyed with its caption shown at once, or still waiting to be
+// shown, leaves nothing behind for the next hand-over of captions.
+void ServicesTest::aDestroyedLabelLeavesNothingToShow_data()
 {
+    QTest::addColumn<bool>("flushed");
+    QTest::newRow("shown at once") << true;
+    QTest::newRow("waiting") << false;
+}
+
+void ServicesTest::aDestroyedLabelLeavesNothingToShow()
+{
+    QFETCH(bool, flushed);
     auto* label = ui::place<ui::Label>(probe(), "lblGone", {0, 900, 3000, 300}, QStringLiteral("one"), {});
     label->setCaption(QStringLiteral("two"));
-    label->flushCaption();
-    QCOMPARE(label->text(), QStringLiteral("two"));
+    if (flushed) {
+        label->flushCaption();
+        QCOMPARE(label->text(), QStringLiteral("two"));
+    }
     delete label;
     probe()->label->setCaption(QStringLiteral("after"));
     ui::flushCaptions();

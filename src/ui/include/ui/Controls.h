@@ -2,7 +2,8 @@
 
 // The controls every window is built from, and the one helper that places
 // a control from its design settings. Labels hand their caption to the
-// screen lazily, when flushCaptions runs; everything else acts at once.
+// screen lazily, when events run or flushCaptions does; everything else
+// acts at once.
 
 #include "ui/Design.h"
 
@@ -24,11 +25,10 @@ class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent);
-    ~Label() override;
 
     // The caption is current at once; the QLabel shows it when events run
     // next or the handler returns, so repeated writes cost almost nothing.
-    const QString& caption() const;
+    QString caption() const;
     void setCaption(const QString& caption);
     // The caption NumberText(value), formatted only when it is read or
     // shown: a live count writes one per candidate.
@@ -65,12 +65,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    friend void flushCaptions();
     void queue();
     void showCaption();
 
-    mutable QString m_caption;
-    mutable bool m_captionIsNumber = false;
+    QString m_caption;
+    bool m_captionIsNumber = false;
     bool m_copyable = false;
     qint32 m_number = 0;
     bool m_queued = false;
