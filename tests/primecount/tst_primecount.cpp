@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::click;
@@ -88,6 +89,8 @@ private slots:
     void stoppingACount();
     void aResetAndANewCountWithinOneYield_data();
     void aResetAndANewCountWithinOneYield();
+    void eventsRunEverySliceOfACount_data();
+    void eventsRunEverySliceOfACount();
     void aLoopNestedInACountRepaints_data();
     void aLoopNestedInACountRepaints();
     void pastedEntries_data();
@@ -447,6 +450,54 @@ void PrimeCountTest::aResetAndANewCountWithinOneYield()
     QCOMPARE(w()->lblPrimeCount->text(), QStringLiteral("4"));
     QCOMPARE(w()->lblPair->text(), how == Stop::DisjoinedOption ? QStringLiteral("1") : QStringLiteral("2"));
     QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
+}
+
+void PrimeCountTest::eventsRunEverySliceOfACount_data()
+{
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+    QTest::newRow("small candidates") << 1 << Highest;
+    QTest::newRow("large candidates") << 100000000 << Highest;
+}
+
+// A pending event waits a few milliseconds at most while a count runs, so
+// that the window answers input at once. The gaps between the yields that
+// run events are measured with a timer firing in each of them; their median
+// must stay within ten slices of 5 ms, which a busy machine keeps and a
+// slice of a tenth of a second or more does not.
+void PrimeCountTest::eventsRunEverySliceOfACount()
+{
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+    constexpr int Gaps = 60;
+    constexpr qint64 MedianBoundMs = 50;
+    QList<qint64> gaps;
+    QElapsedTimer clock;
+    qint64 last = -1;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (w()->cmdPerform->isEnabled())
+            return; // not counting yet
+        if (last < 0) {
+            clock.start();
+        } else {
+            gaps << clock.elapsed() - last;
+            if (gaps.size() == Gaps || clock.elapsed() > 2000) {
+                probe.stop();
+                click(w()->cmdClear);
+            }
+        }
+        last = clock.elapsed();
+    });
+    probe.start(0);
+    count(QString::number(lower), QString::number(upper));
+    probe.stop();
+    QVERIFY2(gaps.size() >= 5, qPrintable(QString::number(gaps.size())));
+    QVERIFY(w()->cmdPerform->isEnabled()); // stopped by the Cancel
+    std::sort(gaps.begin(), gaps.end());
+    const qint64 median = gaps.at(gaps.size() / 2);
+    QVERIFY2(median <= MedianBoundMs,
+             qPrintable(QStringLiteral("median gap %1 ms, longest %2 ms").arg(median).arg(gaps.last())));
 }
 
 void PrimeCountTest::aLoopNestedInACountRepaints_data()
