@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
@@ -38,10 +39,23 @@ Clock::time_point lastCheck;
 // as much as thousands of small candidates. Input still runs every slice; a
 // window's repaint request that comes between frames is held until the
 // next frame is due or the handler returns to the main loop.
+//
+// A yield never waits for events. A loop that does (a context menu or a
+// drag, started by an event inside a yield) lasts as long as the user
+// wants, so whenever a loop is about to wait, what is held is let go and
+// the hold ends: windows repaint in that loop as they do in the main loop.
 class FramePacer : public QObject {
 public:
     bool holding = false;
     Clock::time_point lastFrame;
+
+    FramePacer()
+    {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            holding = false;
+            release();
+        });
+    }
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {

@@ -32,8 +32,9 @@ QColor entryColor(const frmPrimeFactorization* f)
 const QColor Light(0xE0, 0xE0, 0xE0);
 const QColor Dark(0xC0, 0xC0, 0xC0);
 
-// How the window goes while a run is in progress.
-enum class Closing { Quit, CloseBox, MainWindowClosed, Exit };
+// How the window goes while a run is in progress; the last from inside a
+// count that runs nested in the run's yield.
+enum class Closing { Quit, CloseBox, MainWindowClosed, Exit, QuitInsideANestedCount };
 
 } // namespace
 
@@ -72,6 +73,7 @@ private:
         QTest::keyClicks(f()->Text1, digits);
         QTest::keyClick(f()->Text1, Qt::Key_Return);
     }
+    void quitInsideACount(const QPointer<frmPrimeFactorization>& running);
     std::unique_ptr<Program> m_program;
 };
 
@@ -402,6 +404,38 @@ void FactorizationTest::closingDuringARunEndsIt_data()
     QTest::newRow("close box") << Closing::CloseBox;
     QTest::newRow("main window closing") << Closing::MainWindowClosed;
     QTest::newRow("Exit") << Closing::Exit;
+    QTest::newRow("Quit inside a nested count") << Closing::QuitInsideANestedCount;
+}
+
+// A count started inside the run's yield; well into it, Quit of the
+// factorization. The factorization's handler waits in its yield below the
+// count's, so its window must outlive the rest of the count.
+void FactorizationTest::quitInsideACount(const QPointer<frmPrimeFactorization>& running)
+{
+    m_program->pressToolbarButton(3);
+    QPointer<frmPrimeCount> count = m_program->main().primeCount;
+    QVERIFY(count && count->isLoaded());
+    QTest::keyClicks(count->Text1, QStringLiteral("1"));
+    QTest::keyClicks(count->Text2, QStringLiteral("3000"));
+    int yieldsAfterQuit = -1;
+    bool outlived = true;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        ++yieldsAfterQuit;
+        outlived = outlived && running;
+    });
+    testsupport::duringYield(100, [&] {
+        click(running->cmdExit);
+        yieldsAfterQuit = 0;
+        watcher.start(0);
+    });
+    click(count->cmdPerform);
+    watcher.stop();
+    QVERIFY(count);
+    QCOMPARE(count->lblMessage->text(), QStringLiteral("Done"));
+    QCOMPARE(count->lblPrimeCount->text(), QStringLiteral("430"));
+    QVERIFY(yieldsAfterQuit > 1000);
+    QVERIFY2(outlived, "destroyed while its handler was suspended");
 }
 
 // However the window goes, the run ends at its next yield without writing
@@ -420,7 +454,9 @@ void FactorizationTest::closingDuringARunEndsIt()
         case Closing::CloseBox: running->outerWindow()->close(); break;
         case Closing::MainWindowClosed: m_program->main().close(); break;
         case Closing::Exit: m_program->pressToolbarButton(5); break;
+        case Closing::QuitInsideANestedCount: quitInsideACount(running); break;
         }
+        QVERIFY(running);
         QVERIFY(!running->outerWindow()->isVisible());
         QVERIFY(!running->isLoaded());
     });
@@ -432,7 +468,7 @@ void FactorizationTest::closingDuringARunEndsIt()
     QCOMPARE(running->lblResult->caption(), resultAtClose);
     QCOMPARE(running->lblDisplay->caption(), displayAtClose);
     QVERIFY(!running->cmdClear->isEnabled());
-    const bool mainStays = how == Closing::Quit || how == Closing::CloseBox;
+    const bool mainStays = how == Closing::Quit || how == Closing::CloseBox || how == Closing::QuitInsideANestedCount;
     QCOMPARE(m_program->main().isVisible(), mainStays);
     QCOMPARE(ui::programEnding(), how == Closing::Exit);
     settle();

@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::click;
@@ -36,9 +40,32 @@ QStringList captions(frmPrimeCount* w)
     return texts;
 }
 
+// A window that asks to be repainted every few milliseconds and counts the
+// repaints it gets.
+class RepaintingWindow : public QWidget {
+public:
+    RepaintingWindow()
+    {
+        resize(100, 100);
+        connect(&m_ticks, &QTimer::timeout, this, [this] { update(); });
+        m_ticks.start(5);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+
+private:
+    QTimer m_ticks;
+};
+
+// A loop of its own that an event may start: a modal wait, a context menu.
+enum class NestedLoop { EventLoop, Menu };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
+Q_DECLARE_METATYPE(NestedLoop)
 
 class PrimeCountTest : public QObject {
     Q_OBJECT
@@ -62,6 +89,10 @@ private slots:
     void stoppingACount();
     void aResetAndANewCountWithinOneYield_data();
     void aResetAndANewCountWithinOneYield();
+    void eventsRunEverySliceOfACount_data();
+    void eventsRunEverySliceOfACount();
+    void aLoopNestedInACountRepaints_data();
+    void aLoopNestedInACountRepaints();
     void pastedEntries_data();
     void pastedEntries();
     void countsMatchASieve();
@@ -419,6 +450,121 @@ void PrimeCountTest::aResetAndANewCountWithinOneYield()
     QCOMPARE(w()->lblPrimeCount->text(), QStringLiteral("4"));
     QCOMPARE(w()->lblPair->text(), how == Stop::DisjoinedOption ? QStringLiteral("1") : QStringLiteral("2"));
     QCOMPARE(w()->lblMessage->text(), QStringLiteral("Done"));
+}
+
+void PrimeCountTest::eventsRunEverySliceOfACount_data()
+{
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+    QTest::newRow("small candidates") << 1 << Highest;
+    QTest::newRow("large candidates") << 100000000 << Highest;
+}
+
+// A pending event waits a few milliseconds at most while a count runs, so
+// that the window answers input at once. The gaps between the yields that
+// run events are measured with a timer firing in each of them; their median
+// must stay within ten slices of 5 ms, which a busy machine keeps and a
+// slice of a tenth of a second or more does not.
+void PrimeCountTest::eventsRunEverySliceOfACount()
+{
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+    constexpr int Gaps = 60;
+    constexpr qint64 MedianBoundMs = 50;
+    QList<qint64> gaps;
+    QElapsedTimer clock;
+    qint64 last = -1;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (w()->cmdPerform->isEnabled())
+            return; // not counting yet
+        if (last < 0) {
+            clock.start();
+        } else {
+            gaps << clock.elapsed() - last;
+            if (gaps.size() == Gaps || clock.elapsed() > 2000) {
+                probe.stop();
+                click(w()->cmdClear);
+            }
+        }
+        last = clock.elapsed();
+    });
+    probe.start(0);
+    count(QString::number(lower), QString::number(upper));
+    probe.stop();
+    QVERIFY2(gaps.size() >= 5, qPrintable(QString::number(gaps.size())));
+    QVERIFY(w()->cmdPerform->isEnabled()); // stopped by the Cancel
+    std::sort(gaps.begin(), gaps.end());
+    const qint64 median = gaps.at(gaps.size() / 2);
+    QVERIFY2(median <= MedianBoundMs,
+             qPrintable(QStringLiteral("median gap %1 ms, longest %2 ms").arg(median).arg(gaps.last())));
+}
+
+void PrimeCountTest::aLoopNestedInACountRepaints_data()
+{
+    QTest::addColumn<NestedLoop>("loop");
+    QTest::addColumn<bool>("inCount");
+    QTest::newRow("event loop, outside a handler") << NestedLoop::EventLoop << false;
+    QTest::newRow("event loop, inside a count") << NestedLoop::EventLoop << true;
+    QTest::newRow("menu, outside a handler") << NestedLoop::Menu << false;
+    QTest::newRow("menu, inside a count") << NestedLoop::Menu << true;
+}
+
+// A loop started by an event inside a count's yield (a context menu, a
+// drag) waits for input like the main loop: the windows repaint while it
+// runs, as they do outside any handler, not only once it ends.
+void PrimeCountTest::aLoopNestedInACountRepaints()
+{
+    QFETCH(NestedLoop, loop);
+    QFETCH(bool, inCount);
+    constexpr int Wanted = 10;
+    RepaintingWindow other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    int paints = -1;
+    qint64 elapsed = 0;
+    auto runNestedLoop = [&] {
+        other.paints = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop eventLoop;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Copy"));
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (other.paints < Wanted && clock.elapsed() < 2000)
+                return;
+            if (loop == NestedLoop::Menu)
+                menu.close();
+            else
+                eventLoop.quit();
+        });
+        poll.start(5);
+        if (loop == NestedLoop::Menu)
+            menu.exec(w()->mapToGlobal(QPoint(10, 10)));
+        else
+            eventLoop.exec();
+        paints = other.paints;
+        elapsed = clock.elapsed();
+    };
+
+    if (inCount) {
+        QTimer starter;
+        connect(&starter, &QTimer::timeout, this, [&] {
+            if (w()->cmdPerform->isEnabled())
+                return; // not counting yet
+            starter.stop();
+            runNestedLoop();
+            click(w()->cmdClear);
+        });
+        starter.start(0);
+        count(QStringLiteral("1"), QString::number(Highest));
+        QCOMPARE(w()->lblMessage->text(), QString()); // stopped by the Cancel
+    } else {
+        runNestedLoop();
+    }
+    QVERIFY2(paints >= Wanted, qPrintable(QStringLiteral("%1 repaints in %2 ms").arg(paints).arg(elapsed)));
 }
 
 void PrimeCountTest::pastedEntries_data()

@@ -13,9 +13,23 @@
 
 namespace testsupport {
 
+namespace {
+
+// The application's exit, which EndProgram asks for, ends every loop started
+// after it (a menu's, a drag's) at once, until the application's own loop
+// has run again.
+void forgetApplicationExit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+} // namespace
+
 Program::Program()
 {
     ui::testing::resetProgramEnd();
+    forgetApplicationExit();
     ui::testing::setYieldOnEveryCall(false);
     prepareApplication();
     m_main = std::make_unique<MDIForm1>();
