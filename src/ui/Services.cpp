@@ -1,5 +1,6 @@
 #include "ui/Services.h"
 
+#include "ServiceState.h"
 #include "ui/Controls.h"
 
 #include <QAbstractEventDispatcher>
@@ -27,8 +28,6 @@ constexpr auto Slice = std::chrono::milliseconds(5);
 constexpr auto CheckSpacing = std::chrono::microseconds(50);
 constexpr int MaxCallsBetweenChecks = 1 << 16;
 
-bool ending = false;
-bool everyCall = false;
 int handlerDepth = 0;
 int callsBetweenChecks = 1;
 Clock::time_point lastEvents;
@@ -125,6 +124,8 @@ void runEvents()
 
 namespace detail {
 
+bool ending = false;
+bool everyCall = false;
 int yieldCountdown = 1;
 
 void yieldSlow()
@@ -182,7 +183,7 @@ void reportEscapedException(const char* what) noexcept
 
 bool programEnding()
 {
-    return ending;
+    return detail::ending;
 }
 
 void endIfNoWindowLeft()
@@ -193,21 +194,5 @@ void endIfNoWindowLeft()
     }
     QCoreApplication::quit();
 }
-
-namespace testing {
-
-void setYieldOnEveryCall(bool on)
-{
-    everyCall = on;
-    detail::yieldCountdown = 1;
-}
-
-void resetProgramEnd()
-{
-    ending = false;
-    detail::yieldCountdown = 1;
-}
-
-} // namespace testing
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "ui/Form.h"
+#include "ui/ServiceHooks.h"
 #include "ui/Services.h"
 
 #include <QApplication>

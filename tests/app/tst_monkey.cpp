@@ -11,6 +11,7 @@
 
 #include "numeric/Numeric.h"
 #include "ui/Form.h"
+#include "ui/ServiceHooks.h"
 #include "ui/Services.h"
 
 #include <QApplication>

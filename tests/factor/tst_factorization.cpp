@@ -4,6 +4,7 @@
 #include "factor/frmPrimeFactorization.h"
 #include "primecount/frmPrimeCount.h"
 #include "ui/Form.h"
+#include "ui/ServiceHooks.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "primecount/frmPrimeCount.h"
+#include "ui/ServiceHooks.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "ui/Form.h"
+#include "ui/ServiceHooks.h"
 #include "ui/Services.h"
 
 #include <QAbstractButton>

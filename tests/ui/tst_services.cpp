@@ -2,6 +2,7 @@
 
 #include "ui/Design.h"
 #include "ui/Form.h"
+#include "ui/ServiceHooks.h"
 #include "ui/Services.h"
 
 #include <QAbstractEventDispatcher>

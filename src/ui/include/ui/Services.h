@@ -61,11 +61,4 @@ void runHandler(Handler&& handler) noexcept
     detail::leaveHandler();
 }
 
-namespace testing {
-// Every yield runs the event loop, so tests can act inside any yield.
-void setYieldOnEveryCall(bool on);
-// Undoes EndProgram, so one test process can end the program more than once.
-void resetProgramEnd();
-} // namespace testing
-
 } // namespace ui

@@ -1,0 +1,20 @@
+#include "ui/ServiceHooks.h"
+
+#include "../ServiceState.h"
+#include "ui/Services.h"
+
+namespace ui::testing {
+
+void setYieldOnEveryCall(bool on)
+{
+    detail::everyCall = on;
+    detail::yieldCountdown = 1;
+}
+
+void resetProgramEnd()
+{
+    detail::ending = false;
+    detail::yieldCountdown = 1;
+}
+
+} // namespace ui::testing
