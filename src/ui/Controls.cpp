@@ -258,10 +258,29 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
+bool isPlainEnter(const QKeyEvent& event)
+{
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return enter && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 CommandButton::CommandButton(QWidget* parent)
     : QPushButton(parent)
 {
     setAutoDefault(false);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!isPlainEnter(*event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    // Held down, it presses once, as Space does: a Click that moves the
+    // focus on must not have the repeats press the next button too.
+    event->accept();
+    if (!event->isAutoRepeat())
+        click();
 }
 
 OptionButton::OptionButton(QWidget* parent)

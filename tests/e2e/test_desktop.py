@@ -171,6 +171,24 @@ class KeyboardTest(DesktopTest):
         self.assertFalse(has_state(option, pyatspi.STATE_CHECKED))
         wait_for(lambda: text_of(statistics) == '', 'the results to clear')
 
+    def test_enter_presses_the_focused_button_and_keypad_enter_is_enter(self):
+        p = self.program
+        p.wait_focused('Number to factorize')
+        type_text('12')
+        key('KP_Enter')
+        entry = p.find('Number to factorize', TEXT)
+        p.wait_text(p.find('Result', LABEL, within=self.euclid()), '2 ^ 2  ,  3 ^ 1')
+        p.wait_focused('Clear')
+        key('Return')
+        p.wait_text(entry, '')
+        p.wait_focused('Number to factorize')
+
+        p.press_toolbar('About')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        p.wait_focused('OK')
+        key('KP_Enter')
+        wait_for(lambda: not p.window('Author and Version'), 'About to close')
+
 
 class MouseTest(DesktopTest):
     def entries(self):

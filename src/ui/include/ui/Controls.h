@@ -112,10 +112,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// Return, or the keypad's Enter, pressed with no modifier beyond the
+// keypad's own.
+bool isPlainEnter(const QKeyEvent& event);
+
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
     explicit CommandButton(QWidget* parent);
+
+protected:
+    // Enter presses the button that has the focus, as Space does, whatever
+    // the window's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class OptionButton : public QRadioButton {
