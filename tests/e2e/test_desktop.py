@@ -189,6 +189,22 @@ class KeyboardTest(DesktopTest):
         key('KP_Enter')
         wait_for(lambda: not p.window('Author and Version'), 'About to close')
 
+    def test_arrow_key_in_the_count_options_leaves_the_focus_in_the_entry(self):
+        p = self.program
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        type_text('5')
+        self.tab_to('Disjoined Pairs: F', 6)
+        key('Left')
+        lower = p.find('Lower Endpoint', TEXT, within=gauss)
+        p.wait_text(lower, '')
+        p.wait_focused('Lower Endpoint')
+        type_text('7')
+        p.wait_text(lower, '7')
+        self.assertTrue(has_state(p.find('Disjoined Pairs: T', pyatspi.ROLE_RADIO_BUTTON, within=gauss),
+                                  pyatspi.STATE_CHECKED))
+
 
 class MouseTest(DesktopTest):
     def entries(self):

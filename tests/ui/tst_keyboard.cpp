@@ -91,6 +91,8 @@ private slots:
     void arrowKeysMoveTheSelection();
     void enterKeys_data();
     void enterKeys();
+    void arrowKeyLeavesTheFocusToTheClick_data();
+    void arrowKeyLeavesTheFocusToTheClick();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -532,6 +534,64 @@ void KeyboardTest::enterKeys()
     }
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     check(*m_program);
+}
+
+void KeyboardTest::arrowKeyLeavesTheFocusToTheClick_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("focused");
+
+    // The count's options reset the window, which puts the focus in the
+    // lower endpoint.
+    QTest::newRow("prime count, F to T") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
+        return p.main().primeCount->optPair;
+    }) << int(Qt::Key_Left) << "optDisjoined" << "Text1";
+    QTest::newRow("prime count, T to F") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        click(p.main().primeCount->optDisjoined);
+        QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
+        return p.main().primeCount->optDisjoined;
+    }) << int(Qt::Key_Right) << "optPair" << "Text1";
+    // The list's options move no focus: it follows the selection.
+    QTest::newRow("prime list, 99 to 999") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(2);
+        return p.main().primeList->Option2;
+    }) << int(Qt::Key_Right) << "Option3" << "Option3";
+    QTest::newRow("prime list, F to T") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(2);
+        return p.main().primeList->optDisFalse;
+    }) << int(Qt::Key_Left) << "optDisjoined" << "optDisjoined";
+}
+
+// An arrow key selects the next option and moves the focus to it; the
+// option's Click runs after that move, so that where the Click puts the
+// focus stands, as after a mouse click, and digits typed next land there.
+void KeyboardTest::arrowKeyLeavesTheFocusToTheClick()
+{
+    QFETCH(Setup, setup);
+    QFETCH(int, key);
+    QFETCH(QString, selected);
+    QFETCH(QString, focused);
+    QWidget* start = setup(*m_program);
+    tabTo(start);
+    press(key);
+    QWidget* window = start->parentWidget();
+    while (!qobject_cast<ui::Form*>(window))
+        window = window->parentWidget();
+    auto* option = window->findChild<QRadioButton*>(selected);
+    QVERIFY(option);
+    QVERIFY(option->isChecked());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    if (auto* entry = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        QCOMPARE(entry->text(), QString()); // the Click reset the window
+        QTest::keyClicks(entry, QStringLiteral("7"));
+        QCOMPARE(entry->text(), QStringLiteral("7"));
+    }
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -142,11 +142,18 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // A group is one tab stop, its selected button; the arrow keys move the
     // selection within it.
     void updateTabStops();
+    QList<OptionButton*> groupButtons();
+
+    // While an arrow key moves the selection, selected() waits until the
+    // focus has followed it.
+    bool m_holdSelected = false;
+    bool m_selectedHeld = false;
 };
 
 class Frame : public QGroupBox {
