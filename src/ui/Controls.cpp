@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -242,10 +243,29 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
+bool isPlainEnter(const QKeyEvent& event)
+{
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return enter && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 CommandButton::CommandButton(QWidget* parent)
     : QPushButton(parent)
 {
     setAutoDefault(false);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!isPlainEnter(*event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    // Held down, it presses once, as Space does: a Click that moves the
+    // focus on must not have the repeats press the next button too.
+    event->accept();
+    if (!event->isAutoRepeat())
+        click();
 }
 
 OptionButton::OptionButton(QWidget* parent)
@@ -253,9 +273,45 @@ OptionButton::OptionButton(QWidget* parent)
 {
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         updateTabStops();
-        if (checked)
+        if (checked && m_holdSelected)
+            m_selectedHeld = true;
+        else if (checked)
             emit selected();
     });
+}
+
+QList<OptionButton*> OptionButton::groupButtons()
+{
+    QList<OptionButton*> buttons;
+    for (QAbstractButton* button : group() ? group()->buttons() : QList<QAbstractButton*>{this}) {
+        if (auto* option = qobject_cast<OptionButton*>(button))
+            buttons.append(option);
+    }
+    return buttons;
+}
+
+void OptionButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    // The toolkit selects the next button before it moves the focus there.
+    // Its Click runs once the focus has arrived, so that where the Click
+    // puts the focus stands, as after a mouse click.
+    const QList<OptionButton*> buttons = groupButtons();
+    for (OptionButton* button : buttons)
+        button->m_holdSelected = true;
+    QRadioButton::keyPressEvent(event);
+    OptionButton* chosen = nullptr;
+    for (OptionButton* button : buttons) {
+        button->m_holdSelected = false;
+        if (std::exchange(button->m_selectedHeld, false))
+            chosen = button;
+    }
+    if (chosen)
+        emit chosen->selected();
 }
 
 void OptionButton::focusInEvent(QFocusEvent* event)

@@ -280,9 +280,14 @@ void Form::closeEvent(QCloseEvent* event)
 
 void Form::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QPushButton* button = enter ? m_defaultButton.data() : event->key() == Qt::Key_Escape ? m_cancelButton.data() : nullptr;
-    if (button && button->isEnabled() && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter is Enter; the focused command button has taken
+    // the key before it gets here.
+    QPushButton* button = nullptr;
+    if (isPlainEnter(*event))
+        button = m_defaultButton;
+    else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        button = m_cancelButton;
+    if (button && button->isEnabled()) {
         button->click();
         return;
     }

@@ -171,6 +171,40 @@ class KeyboardTest(DesktopTest):
         self.assertFalse(has_state(option, pyatspi.STATE_CHECKED))
         wait_for(lambda: text_of(statistics) == '', 'the results to clear')
 
+    def test_enter_presses_the_focused_button_and_keypad_enter_is_enter(self):
+        p = self.program
+        p.wait_focused('Number to factorize')
+        type_text('12')
+        key('KP_Enter')
+        entry = p.find('Number to factorize', TEXT)
+        p.wait_text(p.find('Result', LABEL, within=self.euclid()), '2 ^ 2  ,  3 ^ 1')
+        p.wait_focused('Clear')
+        key('Return')
+        p.wait_text(entry, '')
+        p.wait_focused('Number to factorize')
+
+        p.press_toolbar('About')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        p.wait_focused('OK')
+        key('KP_Enter')
+        wait_for(lambda: not p.window('Author and Version'), 'About to close')
+
+    def test_arrow_key_in_the_count_options_leaves_the_focus_in_the_entry(self):
+        p = self.program
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        type_text('5')
+        self.tab_to('Disjoined Pairs: F', 6)
+        key('Left')
+        lower = p.find('Lower Endpoint', TEXT, within=gauss)
+        p.wait_text(lower, '')
+        p.wait_focused('Lower Endpoint')
+        type_text('7')
+        p.wait_text(lower, '7')
+        self.assertTrue(has_state(p.find('Disjoined Pairs: T', pyatspi.ROLE_RADIO_BUTTON, within=gauss),
+                                  pyatspi.STATE_CHECKED))
+
 
 class MouseTest(DesktopTest):
     def entries(self):

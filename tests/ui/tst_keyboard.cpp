@@ -1,12 +1,14 @@
 // The keyboard in the real windows as a desktop user meets it: each
 // window's tab order and access keys, entry boxes reached by Tab keep their
-// text, a label's access key moves the focus on, and an option group is one
+// text, a label's access key moves the focus on, Enter presses the focused
+// command button and the keypad's Enter is Enter, and an option group is one
 // tab stop whose selection the arrow keys move.
 
 #include "support/ListingOracle.h"
 #include "support/PrimeOracle.h"
 #include "support/TestSupport.h"
 
+#include "about/frmAbout.h"
 #include "factor/frmPrimeFactorization.h"
 #include "primecount/frmPrimeCount.h"
 #include "primelist/frmPrimeList.h"
@@ -22,6 +24,7 @@
 using testsupport::click;
 using testsupport::expectedListing;
 using testsupport::Program;
+using testsupport::settle;
 using testsupport::sievePrimes;
 
 namespace {
@@ -63,10 +66,13 @@ QImage picture(QWidget* widget)
 // Brings the program to the state a row needs; returns the control a tab
 // round starts from.
 using Setup = std::function<QWidget*(Program&)>;
+// What a row expects once its keys have been pressed.
+using Check = std::function<void(Program&)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Check)
 
 class KeyboardTest : public QObject {
     Q_OBJECT
@@ -83,6 +89,10 @@ private slots:
     void primeListAccessKeys();
     void primeCountAccessKeys();
     void arrowKeysMoveTheSelection();
+    void enterKeys_data();
+    void enterKeys();
+    void arrowKeyLeavesTheFocusToTheClick_data();
+    void arrowKeyLeavesTheFocusToTheClick();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -370,6 +380,218 @@ void KeyboardTest::arrowKeysMoveTheSelection()
     press(Qt::Key_Left);
     QVERIFY(count->optDisjoined->isChecked());
     QCOMPARE(count->Text1->text(), QString()); // its Click reset the window
+}
+
+void KeyboardTest::enterKeys_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Check>("check");
+
+    // Each case twice: with Return, and with the keypad's Enter.
+    auto row = [](const char* name, const Setup& setup, const Check& check) {
+        QTest::addRow("%s, Return", name) << setup << int(Qt::Key_Return) << int(Qt::NoModifier) << check;
+        QTest::addRow("%s, keypad Enter", name) << setup << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << check;
+    };
+    auto factorization = [](Program& p) {
+        frmPrimeFactorization* f = p.factorization();
+        QTest::keyClicks(f->Text1, QStringLiteral("12"));
+        return f;
+    };
+    auto primeList = [](Program& p) {
+        p.pressToolbarButton(2);
+        return p.main().primeList.data();
+    };
+    auto primeCount = [](Program& p) {
+        p.pressToolbarButton(3);
+        frmPrimeCount* w = p.main().primeCount;
+        QTest::keyClicks(w->Text1, QStringLiteral("1"));
+        press(Qt::Key_Tab);
+        QTest::keyClicks(w->Text2, QStringLiteral("100"));
+        return w;
+    };
+    const Check aboutClosed = [](Program& p) {
+        QVERIFY(!p.main().about || !p.main().about->isLoaded());
+        settle();
+        QVERIFY(!p.main().about);
+    };
+
+    row("About, OK", [](Program& p) -> QWidget* {
+        p.pressToolbarButton(4);
+        return p.main().about->cmdOK;
+    }, aboutClosed);
+    // The window's default button takes Enter from wherever in it the key lands.
+    row("About, the window", [](Program& p) -> QWidget* {
+        p.pressToolbarButton(4);
+        return p.main().about;
+    }, aboutClosed);
+
+    row("factorization entry runs, and the key presses no button after", [=](Program& p) -> QWidget* {
+        return factorization(p)->Text1;
+    }, [](Program& p) {
+        frmPrimeFactorization* f = p.factorization();
+        QCOMPARE(f->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+        QCOMPARE(QApplication::focusWidget(), f->cmdClear);
+    });
+    row("factorization, Clear focused after a run", [=](Program& p) -> QWidget* {
+        frmPrimeFactorization* f = factorization(p);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        return f->cmdClear;
+    }, [](Program& p) {
+        frmPrimeFactorization* f = p.factorization();
+        QCOMPARE(f->Text1->text(), QString());
+        QCOMPARE(f->lblResult->text(), QString());
+        QVERIFY(f->cmdPerform->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), f->Text1);
+    });
+    row("factorization, Perform focused", [=](Program& p) -> QWidget* {
+        return factorization(p)->cmdPerform;
+    }, [](Program& p) {
+        QCOMPARE(p.factorization()->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+    });
+    row("factorization, Quit focused", [=](Program& p) -> QWidget* {
+        return factorization(p)->cmdExit;
+    }, [](Program& p) {
+        QVERIFY(!p.factorization() || !p.factorization()->isLoaded());
+        settle();
+        QVERIFY(!p.factorization());
+    });
+
+    row("prime list, Next focused", [=](Program& p) -> QWidget* {
+        return primeList(p)->cmdNext;
+    }, [](Program& p) {
+        frmPrimeList* w = p.main().primeList;
+        QCOMPARE(w->lblLowerLimit->text(), QStringLiteral("101"));
+        QCOMPARE(w->lblResult->text(), expectedListing(sievePrimes(101, 200), false).result);
+    });
+    row("prime list, Clear / Enter focused", [=](Program& p) -> QWidget* {
+        return primeList(p)->cmdClear;
+    }, [](Program& p) {
+        frmPrimeList* w = p.main().primeList;
+        QVERIFY(w->txtEnter->isVisible());
+        QCOMPARE(w->cmdClear->text(), QStringLiteral("&OK"));
+        QCOMPARE(QApplication::focusWidget(), w->txtEnter);
+    });
+    row("prime list entry discards the key and presses nothing", [=](Program& p) -> QWidget* {
+        frmPrimeList* w = primeList(p);
+        click(w->cmdClear);
+        QTest::keyClicks(w->txtEnter, QStringLiteral("41"));
+        return w->txtEnter;
+    }, [](Program& p) {
+        frmPrimeList* w = p.main().primeList;
+        QCOMPARE(w->txtEnter->text(), QStringLiteral("41"));
+        QVERIFY(w->txtEnter->isVisible());
+        QCOMPARE(w->cmdClear->text(), QStringLiteral("&OK"));
+        QCOMPARE(w->lblResult->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w->txtEnter);
+    });
+
+    row("prime count, Perform focused", [=](Program& p) -> QWidget* {
+        return primeCount(p)->cmdPerform;
+    }, [](Program& p) {
+        frmPrimeCount* w = p.main().primeCount;
+        QTRY_COMPARE(w->lblMessage->text(), QStringLiteral("Done"));
+        QCOMPARE(w->lblPrimeCount->text(), QStringLiteral("25"));
+        QCOMPARE(w->lblPair->text(), QStringLiteral("8"));
+    });
+    row("prime count, Cancel focused", [=](Program& p) -> QWidget* {
+        return primeCount(p)->cmdClear;
+    }, [](Program& p) {
+        frmPrimeCount* w = p.main().primeCount;
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(w->Text2->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w->Text1);
+    });
+    row("prime count entry discards the key and presses nothing", [=](Program& p) -> QWidget* {
+        return primeCount(p)->Text2;
+    }, [](Program& p) {
+        frmPrimeCount* w = p.main().primeCount;
+        QCOMPARE(w->Text2->text(), QStringLiteral("100"));
+        QVERIFY(w->Text2->isEnabled());
+        QCOMPARE(w->lblMessage->text(), QString());
+        QCOMPARE(w->lblPrimeCount->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w->Text2);
+    });
+}
+
+// Enter presses the command button that has the focus, as Space does, in a
+// window without a default button as in one with; the keypad's Enter acts
+// as Enter wherever Enter acts, and an entry's Enter stays the entry's.
+void KeyboardTest::enterKeys()
+{
+    QFETCH(Setup, setup);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Check, check);
+    QWidget* target = setup(*m_program);
+    QVERIFY(target);
+    QTRY_VERIFY(target->isActiveWindow());
+    if (target->focusPolicy() != Qt::NoFocus) {
+        if (QApplication::focusWidget() != target)
+            tabTo(target);
+        QCOMPARE(QApplication::focusWidget(), target);
+    }
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    check(*m_program);
+}
+
+void KeyboardTest::arrowKeyLeavesTheFocusToTheClick_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("focused");
+
+    // The count's options reset the window, which puts the focus in the
+    // lower endpoint.
+    QTest::newRow("prime count, F to T") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
+        return p.main().primeCount->optPair;
+    }) << int(Qt::Key_Left) << "optDisjoined" << "Text1";
+    QTest::newRow("prime count, T to F") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(3);
+        click(p.main().primeCount->optDisjoined);
+        QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
+        return p.main().primeCount->optDisjoined;
+    }) << int(Qt::Key_Right) << "optPair" << "Text1";
+    // The list's options move no focus: it follows the selection.
+    QTest::newRow("prime list, 99 to 999") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(2);
+        return p.main().primeList->Option2;
+    }) << int(Qt::Key_Right) << "Option3" << "Option3";
+    QTest::newRow("prime list, F to T") << Setup([](Program& p) -> QWidget* {
+        p.pressToolbarButton(2);
+        return p.main().primeList->optDisFalse;
+    }) << int(Qt::Key_Left) << "optDisjoined" << "optDisjoined";
+}
+
+// An arrow key selects the next option and moves the focus to it; the
+// option's Click runs after that move, so that where the Click puts the
+// focus stands, as after a mouse click, and digits typed next land there.
+void KeyboardTest::arrowKeyLeavesTheFocusToTheClick()
+{
+    QFETCH(Setup, setup);
+    QFETCH(int, key);
+    QFETCH(QString, selected);
+    QFETCH(QString, focused);
+    QWidget* start = setup(*m_program);
+    tabTo(start);
+    press(key);
+    QWidget* window = start->parentWidget();
+    while (!qobject_cast<ui::Form*>(window))
+        window = window->parentWidget();
+    auto* option = window->findChild<QRadioButton*>(selected);
+    QVERIFY(option);
+    QVERIFY(option->isChecked());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    if (auto* entry = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        QCOMPARE(entry->text(), QString()); // the Click reset the window
+        QTest::keyClicks(entry, QStringLiteral("7"));
+        QCOMPARE(entry->text(), QStringLiteral("7"));
+    }
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -118,10 +118,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// Return, or the keypad's Enter, pressed with no modifier beyond the
+// keypad's own.
+bool isPlainEnter(const QKeyEvent& event);
+
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
     explicit CommandButton(QWidget* parent);
+
+protected:
+    // Enter presses the button that has the focus, as Space does, whatever
+    // the window's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class OptionButton : public QRadioButton {
@@ -139,11 +148,18 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // A group is one tab stop, its selected button; the arrow keys move the
     // selection within it.
     void updateTabStops();
+    QList<OptionButton*> groupButtons();
+
+    // While an arrow key moves the selection, selected() waits until the
+    // focus has followed it.
+    bool m_holdSelected = false;
+    bool m_selectedHeld = false;
 };
 
 class Frame : public QGroupBox {
