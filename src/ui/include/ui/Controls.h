@@ -54,6 +54,11 @@ public:
     void setCopyable();
     QString copyText() const;
 
+    // A single sunken border, drawn on the device pixels the label owns, so
+    // that all four edges show at any display scale and place on the screen.
+    void setBorder(bool border);
+    bool hasBorder() const { return m_border; }
+
 signals:
     void mouseMoved();
 
@@ -63,6 +68,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend void flushCaptions();
@@ -72,6 +78,7 @@ private:
     mutable QString m_caption;
     mutable bool m_captionIsNumber = false;
     bool m_copyable = false;
+    bool m_border = false;
     qint32 m_number = 0;
     bool m_queued = false;
 };
@@ -133,6 +140,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // A group is one tab stop, its selected button; the arrow keys move the
