@@ -449,8 +449,8 @@ void GraphicsTest::labelBordersAtEveryScale()
             const QList<QPoint> points = edge(owned, side, corner);
             const auto wrong = std::find_if(points.begin(), points.end(),
                                             [&](QPoint p) { return image.pixelColor(p).rgb() != expected.rgb(); });
-            QVERIFY2(wrong == points.end(),
-                     qPrintable(QStringLiteral("%1 edge of %2 (device %3,%4 %5x%6), window moved by %7: %8 at (%9, %10), not %11")
+            if (wrong != points.end())
+                QFAIL(qPrintable(QStringLiteral("%1 edge of %2 (device %3,%4 %5x%6), window moved by %7: %8 at (%9, %10), not %11")
                                     .arg(QLatin1String(SideNames[side]), label).arg(owned.x()).arg(owned.y())
                                     .arg(owned.width()).arg(owned.height()).arg(shift)
                                     .arg(image.pixelColor(*wrong).name()).arg(wrong->x()).arg(wrong->y())
@@ -569,8 +569,8 @@ void GraphicsTest::captionsWholeAtEveryScale()
                 return isInk(image.pixelColor(p), back, fore)
                     && std::none_of(strokes.begin(), strokes.end(), [&](const QRect& r) { return r.contains(p); });
             });
-            QVERIFY2(cut == points.end(),
-                     qPrintable(QStringLiteral("\"%1\" cut at its %2 edge (device box %3,%4 %5x%6), window moved by %7: %8 at (%9, %10)")
+            if (cut != points.end())
+                QFAIL(qPrintable(QStringLiteral("\"%1\" cut at its %2 edge (device box %3,%4 %5x%6), window moved by %7: %8 at (%9, %10)")
                                     .arg(widget->property("text").toString() + widget->property("title").toString(),
                                          QLatin1String(SideNames[side]))
                                     .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(shift)
