@@ -12,8 +12,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStylePainter>
+#include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ui {
@@ -133,6 +136,44 @@ void Label::leaveEvent(QEvent* event)
     if (m_copyable && !hasSelectedText())
         setTextInteractionFlags(Qt::NoTextInteraction);
     QLabel::leaveEvent(event);
+}
+
+void Label::setBorder(bool border)
+{
+    m_border = border;
+    // The border takes the place of a one-pixel frame: the text keeps its
+    // place, and its indent from a side it is aligned to.
+    const int width = border ? 1 : 0;
+    setContentsMargins(width, width, width, width);
+    setIndent(border ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : -1);
+    update();
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!m_border)
+        return;
+    // A frame drawn in logical pixels may fall outside the device pixels
+    // the toolkit gives the label (each edge of its place rounded to the
+    // nearest one) at a fractional scale: draw on those pixels themselves.
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF from = toDevice.map(QPointF(0, 0));
+    const QPointF to = toDevice.map(QPointF(width(), height()));
+    const QRect owned(QPoint(qRound(from.x()), qRound(from.y())), QPoint(qRound(to.x()) - 1, qRound(to.y()) - 1));
+    const int line = std::max(1, qRound(toDevice.m11()));
+    if (owned.width() < 2 * line || owned.height() < 2 * line)
+        return;
+    painter.setWorldTransform(toDevice.inverted());
+    // Sunken: dark along the top and left, light along the bottom and right,
+    // the light edges taking the two corners they share with the dark ones.
+    const QColor dark = palette().dark().color();
+    const QColor light = palette().light().color();
+    painter.fillRect(QRect(owned.left(), owned.top(), owned.width() - line, line), dark);
+    painter.fillRect(QRect(owned.left(), owned.top(), line, owned.height() - line), dark);
+    painter.fillRect(QRect(owned.left(), owned.bottom() - line + 1, owned.width(), line), light);
+    painter.fillRect(QRect(owned.right() - line + 1, owned.top(), line, owned.height()), light);
 }
 
 QString Label::copyText() const
@@ -331,6 +372,35 @@ void OptionButton::updateTabStops()
     }
 }
 
+void OptionButton::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect indicator = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+    const QRect contents = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    // The caption's room: its advance or its ink, whichever is wider, and a
+    // pixel for the soft edge of its glyphs.
+    const QFontMetricsF metrics(font());
+    const QString caption = option.text;
+    const double needed = std::max(metrics.horizontalAdvance(caption), metrics.boundingRect(caption).right());
+    const int shortfall = contents.left() + int(std::ceil(needed)) + 1 - width();
+    // A design narrower than the toolkit's indicator and spacing expect
+    // would cut the caption: it moves closer to the indicator instead, as
+    // far as a gap of three pixels.
+    const int shift = std::min(shortfall, contents.left() - indicator.right() - 4);
+    if (shift <= 0) {
+        QRadioButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton button = option;
+    button.text.clear();
+    painter.drawControl(QStyle::CE_RadioButton, button);
+    QStyleOptionButton label = option;
+    label.rect = contents.adjusted(-shift, 0, 0, 0);
+    painter.drawControl(QStyle::CE_RadioButtonLabel, label);
+}
+
 qint16 OptionButton::value() const
 {
     return isChecked() ? qint16(-1) : qint16(0);
@@ -410,7 +480,9 @@ void applyLook(QWidget* control, const Look& look)
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setAlignment(look.align | Qt::AlignTop);
         label->setWordWrap(look.wordWrap);
-        if (look.border)
+        if (auto* ours = qobject_cast<Label*>(label); ours && look.border)
+            ours->setBorder(true);
+        else if (look.border)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (auto* ours = qobject_cast<Label*>(label); ours && look.copyable)
             ours->setCopyable();

@@ -384,6 +384,68 @@ class ScaleTest(DesktopTest):
         self.check('Eratosthenes', LIST_LINES)
 
 
+PANEL_DARK = (159, 159, 159)   # a sunken label border's top and left
+PANEL_LIGHT = (255, 255, 255)  # its bottom and right
+CAPTION_BLUE = (0, 0, 128)
+
+
+class BordersAndCaptions:
+    """At the scale FACTOR, from the screen's pixels: the prime list's title
+    label shows all four edges of its border, and its "F" option's caption
+    ends inside the option, short of its last pixels."""
+
+    FACTOR = None
+
+    def setUp(self):
+        self.program = Program(BINARY, factor=self.FACTOR)
+        self.addCleanup(self.program.kill)
+
+    def test_title_border_and_option_caption(self):
+        p = self.program
+        p.press_toolbar('List')
+        window = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        title = p.find_text('List of Primes', within=window)
+        option = p.find('Disjoined Pairs: F', pyatspi.ROLE_RADIO_BUTTON, within=window)
+        time.sleep(0.5)  # the window manager and the first paint
+        pixels = screenshot()
+
+        # Each edge is a whole row or column of its colour, within a pixel
+        # of where the label's rectangle puts it.
+        x, y, width, height = extents(title)
+        inset = 4
+        def row(at):
+            return [pixels[at][i] for i in range(x + inset, x + width - inset)]
+        def column(at):
+            return [pixels[i][at] for i in range(y + inset, y + height - inset)]
+        edges = {
+            'top': (PANEL_DARK, [row(at) for at in (y - 1, y, y + 1)]),
+            'bottom': (PANEL_LIGHT, [row(at) for at in (y + height - 2, y + height - 1, y + height)]),
+            'left': (PANEL_DARK, [column(at) for at in (x - 1, x, x + 1)]),
+            'right': (PANEL_LIGHT, [column(at) for at in (x + width - 2, x + width - 1, x + width)]),
+        }
+        missing = [side for side, (colour, lines) in edges.items()
+                   if not any(all(pixel == colour for pixel in line) for line in lines)]
+        self.assertEqual(missing, [], 'border edges not shown')
+
+        # The caption's strokes stop at least a pixel short of the option's
+        # right edge: a cut caption runs up to it.
+        x, y, width, height = extents(option)
+        def ink(pixel):
+            return all(abs(a - b) <= 48 for a, b in zip(pixel, CAPTION_BLUE))
+        rightmost = max((i for i in range(x + width // 2, x + width + 3) for j in range(y, y + height) if ink(pixels[j][i])),
+                        default=None)
+        self.assertIsNotNone(rightmost, 'no "F" on the screen')
+        self.assertLessEqual(rightmost, x + width - 3, '"F" reaches the edge of its option')
+
+
+class BordersAndCaptionsAt125(BordersAndCaptions, DesktopTest):
+    FACTOR = '1.25'
+
+
+class BordersAndCaptionsAt2(BordersAndCaptions, DesktopTest):
+    FACTOR = '2'
+
+
 class ScreenReaderTest(DesktopTest):
     def test_no_nameless_focusable_control(self):
         p = self.program

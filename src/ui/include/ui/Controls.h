@@ -54,6 +54,11 @@ public:
     void setCopyable();
     QString copyText() const;
 
+    // A single sunken border, drawn on the device pixels the label owns, so
+    // that all four edges show at any display scale and place on the screen.
+    void setBorder(bool border);
+    bool hasBorder() const { return m_border; }
+
 signals:
     void mouseMoved();
 
@@ -63,6 +68,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void queue();
@@ -71,6 +77,7 @@ private:
     QString m_caption;
     bool m_captionIsNumber = false;
     bool m_copyable = false;
+    bool m_border = false;
     qint32 m_number = 0;
     bool m_queued = false;
 };
@@ -149,6 +156,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // A group is one tab stop, its selected button; the arrow keys move the
