@@ -88,7 +88,10 @@ frmPrimeList::frmPrimeList()
     ui::placeLine(this, "Line2", {45, 5400}, {45, 5760}, 0x00404040);
     ui::placeLine(this, "Line1", {45, 5400}, {5265, 5400}, 0x00404040);
     lblPlus = place<ui::Label>(this, "lblPlus", {1755, 2835, 1500, 195}, {}, caption);
-    Label2 = place<ui::Label>(this, "Label2", {90, 5445, 330, 285}, QStringLiteral("* Fix"),
+    // A pixel wider than designed, in the window's own grey: "* Fix" fills
+    // the designed width to a fraction of a pixel, and half a device pixel
+    // off the grid at 1.25 or 1.75 its last glyph's edge would be cut.
+    Label2 = place<ui::Label>(this, "Label2", {90, 5445, 345, 285}, QStringLiteral("* Fix"),
                               Look{.back = Grey, .fore = DarkBlue});
     lblResult = place<ui::Label>(this, "lblResult", {45, 315, 8250, 2460}, {},
                                  Look{.back = 0x00FFFFFF, .fore = 0x00000000, .border = true, .copyable = true});

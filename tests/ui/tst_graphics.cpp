@@ -501,13 +501,7 @@ void GraphicsTest::captionsWholeAtEveryScale()
     QFETCH(QString, control);
     const QString row = QStringLiteral("%1/%2/%3").arg(scale, window, control);
     if (qEnvironmentVariable("QT_SCALE_FACTOR") != scale) {
-        // "* Fix" fills its design width to a fraction of a pixel; where the
-        // window puts it half a device pixel off the grid, its glyphs' soft
-        // edges need one device pixel more than the label owns.
         const QString result = delegateRow("captionsWholeAtEveryScale", scale, row);
-        if (window == QLatin1String("frmPrimeList") && control == QLatin1String("Label2")
-            && (scale == QLatin1String("1.25") || scale == QLatin1String("1.75")))
-            QEXPECT_FAIL("", "the design's \"* Fix\" label is a device pixel short at 1.25 and 1.75", Continue);
         QVERIFY2(result.isEmpty(), qPrintable(result));
         return;
     }
