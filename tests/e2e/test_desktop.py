@@ -9,7 +9,8 @@ import unittest
 import pyatspi
 
 import desktop
-from desktop import Program, centre, click, extents, has_state, key, text_of, type_text, wait_for, walk
+from desktop import (Program, centre, click, extents, has_state, key, text_of, type_text, wait_for, walk, x_geometry,
+                     x_property, x_window)
 
 BINARY = os.environ['QUORIN_PRIME']
 
@@ -270,21 +271,70 @@ class WindowsTest(DesktopTest):
         self.assertEqual(status, 0)
         self.assertEqual(stderr, '')
 
-    def test_minimized_about_comes_back(self):
+    def test_about_stays_up_when_asked_to_minimize(self):
+        # A fixed dialog cannot be minimized: the window manager refuses a
+        # request to, as from a task bar, and About goes on showing, the one
+        # window that "About" brings to the front.
         p = self.program
         p.press_toolbar('About')
         wait_for(lambda: p.window('Author and Version'), 'About')
-        ids = subprocess.run(['xdotool', 'search', '--name', 'Author and Version'], capture_output=True,
-                             text=True).stdout.split()
-        self.assertTrue(ids)
-        subprocess.run(['xdotool', 'windowminimize', ids[-1]], check=True)
-        def visible():
-            found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', 'Author and Version'],
-                                   capture_output=True, text=True).stdout.split()
-            return bool(found)
-        wait_for(lambda: not visible(), 'About to be minimized')
+        window = wait_for(lambda: x_window('Author and Version'), 'the About window on the X server')
+        subprocess.run(['xdotool', 'windowminimize', window], check=True)
+        time.sleep(0.5)
+        self.assertEqual(x_window('Author and Version'), window)
         p.press_toolbar('About')
-        wait_for(visible, 'About to come back')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        self.assertEqual(x_window('Author and Version'), window)
+        self.end_with_exit()
+
+
+# _MOTIF_WM_HINTS: flags, functions, decorations. What a fixed dialog with a
+# close box only must not ask for, in each field.
+MWM_FUNCTIONS = {'all': 0x1, 'resize': 0x2, 'minimize': 0x8, 'maximize': 0x10}
+MWM_DECORATIONS = {'all': 0x1, 'resize handles': 0x4, 'minimize': 0x20, 'maximize': 0x40}
+# What openbox lets the user do with the window, as it announces it.
+NOT_ALLOWED = ('_NET_WM_ACTION_MINIMIZE', '_NET_WM_ACTION_MAXIMIZE_HORZ', '_NET_WM_ACTION_MAXIMIZE_VERT',
+               '_NET_WM_ACTION_RESIZE', '_NET_WM_ACTION_FULLSCREEN')
+
+
+class AboutTitleBarTest(DesktopTest):
+    """About is a fixed dialog: its title bar holds a close box only, and the
+    window manager offers no way to minimize, maximize or resize it."""
+
+    def test_a_close_box_only(self):
+        p = self.program
+        p.press_toolbar('About')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        window = wait_for(lambda: x_window('Author and Version'), 'the About window on the X server')
+        wait_for(lambda: x_property(window, '_NET_WM_ALLOWED_ACTIONS'), 'the window manager to take it on')
+        hints = [int(value, 16) for value in x_property(window, '_MOTIF_WM_HINTS').split(', ')]
+        flags, functions, decorations = hints[:3]
+        allowed = x_property(window, '_NET_WM_ALLOWED_ACTIONS').split(', ')
+        for field, value, unwanted in (('functions', functions, MWM_FUNCTIONS),
+                                       ('decorations', decorations, MWM_DECORATIONS)):
+            for what, bit in unwanted.items():
+                with self.subTest(hint=field, asks_for=what):
+                    self.assertEqual(value & bit, 0)
+        with self.subTest(hint='flags'):
+            self.assertEqual(flags & 0x3, 0x3)  # both fields are meant
+            self.assertTrue(functions & 0x20 and decorations & 0x8)  # close, and a title bar
+        for action in NOT_ALLOWED:
+            with self.subTest(window_manager_allows=action):
+                self.assertNotIn(action, allowed)
+        with self.subTest(window_manager_allows='_NET_WM_ACTION_CLOSE'):
+            self.assertIn('_NET_WM_ACTION_CLOSE', allowed)
+
+        # Where openbox's minimize button would stand, two buttons left of the
+        # close box (its theme does not scale), the title bar does nothing.
+        x, y, width, _ = x_geometry(window)
+        _, right, top, _ = (int(value) for value in x_property(window, '_NET_FRAME_EXTENTS').split(', '))
+        subprocess.run(['xdotool', 'mousemove', str(x + width + right - 43), str(y - top + 10), 'click', '1'],
+                       check=True)
+        time.sleep(0.5)
+        with self.subTest(title_bar='a click left of the close box'):
+            state = subprocess.run(['xprop', '-id', window, 'WM_STATE'], capture_output=True, text=True).stdout
+            self.assertIn('window state: Normal', state)
+            self.assertNotIn('_NET_WM_STATE_HIDDEN', x_property(window, '_NET_WM_STATE'))
         self.end_with_exit()
 
 
