@@ -75,15 +75,15 @@ def has_state(node, state):
     return node.getState().contains(state)
 
 
-# Qt reports extents in device-independent pixels; X input wants the
-# screen's. The program's scale factor, when it has one, converts them.
+# The program's display scale, for places the program draws at its own
+# sizes (a child window's title bar buttons).
 scale = 1.0
 
 
 def extents(node):
-    """A control's rectangle in screen pixels: x, y, width, height."""
+    """A control's rectangle in screen pixels, as a screen reader gets it: x, y, width, height."""
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return tuple(round(value * scale) for value in (box.x, box.y, box.width, box.height))
+    return box.x, box.y, box.width, box.height
 
 
 def centre(node):

@@ -400,6 +400,87 @@ class ScaleTest(DesktopTest):
         self.check('Eratosthenes', LIST_LINES)
 
 
+# What a screen reader finds, and where: the toolbar button that opens the
+# window (None: open from the start), the window's title, the object's name
+# and role, which of its x, y, width and height within its window grow with
+# the display scale ('' for a window of its own, compared with the X
+# server's), and whether it is a leaf the reader finds at its centre.
+EXTENT_ROWS = [
+    (None, 'Quorin Prime 1.1.5', 'Quorin Prime 1.1.5', pyatspi.ROLE_FRAME, '', False),
+    (None, 'Quorin Prime 1.1.5', 'Toolbar', pyatspi.ROLE_TOOL_BAR, 'xyh', False),  # as wide as the window
+    (None, 'Quorin Prime 1.1.5', 'Count', PUSH, 'xywh', True),
+    (None, 'Euclid', 'Number to factorize', TEXT, 'xywh', True),
+    ('List', 'Eratosthenes', 'Eratosthenes', pyatspi.ROLE_FRAME, 'wh', False),  # centred in the main window
+    ('List', 'Eratosthenes', '', pyatspi.ROLE_FILLER, 'wh', False),
+    ('List', 'Eratosthenes', 'Statistics', LABEL, 'xywh', True),
+    ('List', 'Eratosthenes', 'List', PUSH, 'xywh', True),
+    ('List', 'Eratosthenes', 'Interval of 100', pyatspi.ROLE_RADIO_BUTTON, 'xywh', True),
+    ('List', 'Eratosthenes', 'Disjoined Pairs', pyatspi.ROLE_PANEL, 'xywh', False),
+    ('About', 'Author and Version', 'Author and Version', pyatspi.ROLE_DIALOG, '', False),
+    ('About', 'Author and Version', 'OK', PUSH, 'xywh', True),
+]
+TOP_LEVELS = ('Quorin Prime 1.1.5', 'Author and Version')
+
+
+class ScreenPixelsTest(DesktopTest):
+    """A screen reader's or magnifier's highlight lands on the control: at
+    any display scale every object reports its rectangle in the screen's
+    pixels, where the X server has the windows, and is found there."""
+
+    def measure(self, factor):
+        """Each row's rectangle: on the screen for a window of its own, else
+        within its window (its form for a child window's controls)."""
+        p = self.program
+        found = {}
+        opened = set()
+        for opener, title, name, role, scaled, leaf in EXTENT_ROWS:
+            if opener and opener not in opened:
+                p.press_toolbar(opener)
+                opened.add(opener)
+            window = wait_for(lambda: p.window(title), title)
+            node = window if name == title else p.find(name, role, within=window)
+            box = extents(node)
+            row = (factor, title, name)
+            if not scaled:
+                x_window_id = wait_for(lambda: x_window(title), 'the X window ' + title)
+                found[row] = box, x_geometry(x_window_id)
+            else:
+                form = next(n for n in walk(window) if n.getRole() == pyatspi.ROLE_FILLER) \
+                    if title not in TOP_LEVELS else window
+                origin = extents(form) if node not in (window, form) else box
+                found[row] = (box[0] - origin[0], box[1] - origin[1], box[2], box[3]), None
+            if leaf:
+                x, y = box[0] + box[2] // 2, box[1] + box[3] // 2
+                at = window.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+                with self.subTest(factor=factor, found_at_its_centre=name):
+                    self.assertIsNotNone(at)
+                    self.assertEqual((at.name, at.getRole()), (name, role))
+        return found
+
+    def test_extents_are_screen_pixels(self):
+        plain = self.measure('1')
+        self.program.kill()
+        self.program = Program(BINARY, factor='1.5')
+        self.addCleanup(self.program.kill)
+        scaled_boxes = self.measure('1.5')
+        for opener, title, name, role, scaled, leaf in EXTENT_ROWS:
+            for factor, found in (('1', plain), ('1.5', scaled_boxes)):
+                box, x_box = found[(factor, title, name)]
+                if x_box:
+                    # Qt's units, rounded on the way from the screen and back, move an edge a pixel at most.
+                    with self.subTest(factor=factor, window=title):
+                        self.assertLessEqual(max(abs(a - b) for a, b in zip(box, x_box)), 1,
+                                             '%r reported, %r on the X server' % (box, x_box))
+            if scaled:
+                box, _ = scaled_boxes[('1.5', title, name)]
+                box_at_1, _ = plain[('1', title, name)]
+                with self.subTest(object=name or 'the form of ' + title):
+                    for i, coordinate in enumerate('xywh'):
+                        if coordinate in scaled:
+                            self.assertLessEqual(abs(box[i] - box_at_1[i] * 1.5), 2,
+                                                 '%s: %r at scale 1.5, %r at 1' % (coordinate, box, box_at_1))
+
+
 class ScreenReaderTest(DesktopTest):
     def test_no_nameless_focusable_control(self):
         p = self.program
