@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # The Wayland smoke test runs the program under a headless compositor; the
 # end-to-end tests on an X server with a window manager and the
 # accessibility bus, driven by real input events.
-scripts/deps.sh weston qt6-wayland xvfb openbox xdotool xclip imagemagick dbus at-spi2-core python3-pyatspi
+scripts/deps.sh weston qt6-wayland xvfb openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

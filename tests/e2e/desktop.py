@@ -6,6 +6,7 @@ is found by its accessible name and role.
 """
 
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -74,15 +75,15 @@ def has_state(node, state):
     return node.getState().contains(state)
 
 
-# Qt reports extents in device-independent pixels; X input wants the
-# screen's. The program's scale factor, when it has one, converts them.
+# The program's display scale, for places the program draws at its own
+# sizes (a child window's title bar buttons).
 scale = 1.0
 
 
 def extents(node):
-    """A control's rectangle in screen pixels: x, y, width, height."""
+    """A control's rectangle in screen pixels, as a screen reader gets it: x, y, width, height."""
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return tuple(round(value * scale) for value in (box.x, box.y, box.width, box.height))
+    return box.x, box.y, box.width, box.height
 
 
 def centre(node):
@@ -93,6 +94,26 @@ def centre(node):
 def click(node, button=1):
     x, y = centre(node)
     xdotool('mousemove', str(x), str(y), 'click', str(button))
+
+
+def x_window(title):
+    """The mapped X window titled `title`, as its id (the window the program made, inside the manager's frame)."""
+    found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^%s$' % re.escape(title)],
+                           capture_output=True, text=True).stdout.split()
+    return found[-1] if found else None
+
+
+def x_property(window, name):
+    """A window property as xprop prints its value: '0x3, 0x24, ...' or 'ATOM_A, ATOM_B'; '' when unset."""
+    line = subprocess.run(['xprop', '-id', window, '-notype', name], capture_output=True, text=True).stdout
+    return line.split(' = ', 1)[1].strip() if ' = ' in line else ''
+
+
+def x_geometry(window):
+    """Where the window is on the screen and its size, in the screen's pixels: x, y, width, height."""
+    info = subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True, check=True).stdout
+    fields = dict(line.strip().split(':', 1) for line in info.splitlines() if ':' in line)
+    return tuple(int(fields[key]) for key in ('Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height'))
 
 
 class Program:

@@ -8,7 +8,7 @@ build=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb openbox xdotool xclip import dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb openbox xdotool xclip xprop xwininfo import dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
         exit 77

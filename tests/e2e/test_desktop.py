@@ -9,7 +9,8 @@ import unittest
 import pyatspi
 
 import desktop
-from desktop import Program, centre, click, extents, has_state, key, text_of, type_text, wait_for, walk
+from desktop import (Program, centre, click, extents, has_state, key, text_of, type_text, wait_for, walk, x_geometry,
+                     x_property, x_window)
 
 BINARY = os.environ['QUORIN_PRIME']
 
@@ -304,21 +305,70 @@ class WindowsTest(DesktopTest):
         self.assertEqual(status, 0)
         self.assertEqual(stderr, '')
 
-    def test_minimized_about_comes_back(self):
+    def test_about_stays_up_when_asked_to_minimize(self):
+        # A fixed dialog cannot be minimized: the window manager refuses a
+        # request to, as from a task bar, and About goes on showing, the one
+        # window that "About" brings to the front.
         p = self.program
         p.press_toolbar('About')
         wait_for(lambda: p.window('Author and Version'), 'About')
-        ids = subprocess.run(['xdotool', 'search', '--name', 'Author and Version'], capture_output=True,
-                             text=True).stdout.split()
-        self.assertTrue(ids)
-        subprocess.run(['xdotool', 'windowminimize', ids[-1]], check=True)
-        def visible():
-            found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', 'Author and Version'],
-                                   capture_output=True, text=True).stdout.split()
-            return bool(found)
-        wait_for(lambda: not visible(), 'About to be minimized')
+        window = wait_for(lambda: x_window('Author and Version'), 'the About window on the X server')
+        subprocess.run(['xdotool', 'windowminimize', window], check=True)
+        time.sleep(0.5)
+        self.assertEqual(x_window('Author and Version'), window)
         p.press_toolbar('About')
-        wait_for(visible, 'About to come back')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        self.assertEqual(x_window('Author and Version'), window)
+        self.end_with_exit()
+
+
+# _MOTIF_WM_HINTS: flags, functions, decorations. What a fixed dialog with a
+# close box only must not ask for, in each field.
+MWM_FUNCTIONS = {'all': 0x1, 'resize': 0x2, 'minimize': 0x8, 'maximize': 0x10}
+MWM_DECORATIONS = {'all': 0x1, 'resize handles': 0x4, 'minimize': 0x20, 'maximize': 0x40}
+# What openbox lets the user do with the window, as it announces it.
+NOT_ALLOWED = ('_NET_WM_ACTION_MINIMIZE', '_NET_WM_ACTION_MAXIMIZE_HORZ', '_NET_WM_ACTION_MAXIMIZE_VERT',
+               '_NET_WM_ACTION_RESIZE', '_NET_WM_ACTION_FULLSCREEN')
+
+
+class AboutTitleBarTest(DesktopTest):
+    """About is a fixed dialog: its title bar holds a close box only, and the
+    window manager offers no way to minimize, maximize or resize it."""
+
+    def test_a_close_box_only(self):
+        p = self.program
+        p.press_toolbar('About')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        window = wait_for(lambda: x_window('Author and Version'), 'the About window on the X server')
+        wait_for(lambda: x_property(window, '_NET_WM_ALLOWED_ACTIONS'), 'the window manager to take it on')
+        hints = [int(value, 16) for value in x_property(window, '_MOTIF_WM_HINTS').split(', ')]
+        flags, functions, decorations = hints[:3]
+        allowed = x_property(window, '_NET_WM_ALLOWED_ACTIONS').split(', ')
+        for field, value, unwanted in (('functions', functions, MWM_FUNCTIONS),
+                                       ('decorations', decorations, MWM_DECORATIONS)):
+            for what, bit in unwanted.items():
+                with self.subTest(hint=field, asks_for=what):
+                    self.assertEqual(value & bit, 0)
+        with self.subTest(hint='flags'):
+            self.assertEqual(flags & 0x3, 0x3)  # both fields are meant
+            self.assertTrue(functions & 0x20 and decorations & 0x8)  # close, and a title bar
+        for action in NOT_ALLOWED:
+            with self.subTest(window_manager_allows=action):
+                self.assertNotIn(action, allowed)
+        with self.subTest(window_manager_allows='_NET_WM_ACTION_CLOSE'):
+            self.assertIn('_NET_WM_ACTION_CLOSE', allowed)
+
+        # Where openbox's minimize button would stand, two buttons left of the
+        # close box (its theme does not scale), the title bar does nothing.
+        x, y, width, _ = x_geometry(window)
+        _, right, top, _ = (int(value) for value in x_property(window, '_NET_FRAME_EXTENTS').split(', '))
+        subprocess.run(['xdotool', 'mousemove', str(x + width + right - 43), str(y - top + 10), 'click', '1'],
+                       check=True)
+        time.sleep(0.5)
+        with self.subTest(title_bar='a click left of the close box'):
+            state = subprocess.run(['xprop', '-id', window, 'WM_STATE'], capture_output=True, text=True).stdout
+            self.assertIn('window state: Normal', state)
+            self.assertNotIn('_NET_WM_STATE_HIDDEN', x_property(window, '_NET_WM_STATE'))
         self.end_with_exit()
 
 
@@ -444,6 +494,86 @@ class BordersAndCaptionsAt125(BordersAndCaptions, DesktopTest):
 
 class BordersAndCaptionsAt2(BordersAndCaptions, DesktopTest):
     FACTOR = '2'
+
+# What a screen reader finds, and where: the toolbar button that opens the
+# window (None: open from the start), the window's title, the object's name
+# and role, which of its x, y, width and height within its window grow with
+# the display scale ('' for a window of its own, compared with the X
+# server's), and whether it is a leaf the reader finds at its centre.
+EXTENT_ROWS = [
+    (None, 'Quorin Prime 1.1.5', 'Quorin Prime 1.1.5', pyatspi.ROLE_FRAME, '', False),
+    (None, 'Quorin Prime 1.1.5', 'Toolbar', pyatspi.ROLE_TOOL_BAR, 'xyh', False),  # as wide as the window
+    (None, 'Quorin Prime 1.1.5', 'Count', PUSH, 'xywh', True),
+    (None, 'Euclid', 'Number to factorize', TEXT, 'xywh', True),
+    ('List', 'Eratosthenes', 'Eratosthenes', pyatspi.ROLE_FRAME, 'wh', False),  # centred in the main window
+    ('List', 'Eratosthenes', '', pyatspi.ROLE_FILLER, 'wh', False),
+    ('List', 'Eratosthenes', 'Statistics', LABEL, 'xywh', True),
+    ('List', 'Eratosthenes', 'List', PUSH, 'xywh', True),
+    ('List', 'Eratosthenes', 'Interval of 100', pyatspi.ROLE_RADIO_BUTTON, 'xywh', True),
+    ('List', 'Eratosthenes', 'Disjoined Pairs', pyatspi.ROLE_PANEL, 'xywh', False),
+    ('About', 'Author and Version', 'Author and Version', pyatspi.ROLE_DIALOG, '', False),
+    ('About', 'Author and Version', 'OK', PUSH, 'xywh', True),
+]
+TOP_LEVELS = ('Quorin Prime 1.1.5', 'Author and Version')
+
+
+class ScreenPixelsTest(DesktopTest):
+    """A screen reader's or magnifier's highlight lands on the control: at
+    any display scale every object reports its rectangle in the screen's
+    pixels, where the X server has the windows, and is found there."""
+
+    def measure(self, factor):
+        """Each row's rectangle: on the screen for a window of its own, else
+        within its window (its form for a child window's controls)."""
+        p = self.program
+        found = {}
+        opened = set()
+        for opener, title, name, role, scaled, leaf in EXTENT_ROWS:
+            if opener and opener not in opened:
+                p.press_toolbar(opener)
+                opened.add(opener)
+            window = wait_for(lambda: p.window(title), title)
+            node = window if name == title else p.find(name, role, within=window)
+            box = extents(node)
+            row = (factor, title, name)
+            if not scaled:
+                x_window_id = wait_for(lambda: x_window(title), 'the X window ' + title)
+                found[row] = box, x_geometry(x_window_id)
+            else:
+                form = next(n for n in walk(window) if n.getRole() == pyatspi.ROLE_FILLER) \
+                    if title not in TOP_LEVELS else window
+                origin = extents(form) if node not in (window, form) else box
+                found[row] = (box[0] - origin[0], box[1] - origin[1], box[2], box[3]), None
+            if leaf:
+                x, y = box[0] + box[2] // 2, box[1] + box[3] // 2
+                at = window.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+                with self.subTest(factor=factor, found_at_its_centre=name):
+                    self.assertIsNotNone(at)
+                    self.assertEqual((at.name, at.getRole()), (name, role))
+        return found
+
+    def test_extents_are_screen_pixels(self):
+        plain = self.measure('1')
+        self.program.kill()
+        self.program = Program(BINARY, factor='1.5')
+        self.addCleanup(self.program.kill)
+        scaled_boxes = self.measure('1.5')
+        for opener, title, name, role, scaled, leaf in EXTENT_ROWS:
+            for factor, found in (('1', plain), ('1.5', scaled_boxes)):
+                box, x_box = found[(factor, title, name)]
+                if x_box:
+                    # Qt's units, rounded on the way from the screen and back, move an edge a pixel at most.
+                    with self.subTest(factor=factor, window=title):
+                        self.assertLessEqual(max(abs(a - b) for a, b in zip(box, x_box)), 1,
+                                             '%r reported, %r on the X server' % (box, x_box))
+            if scaled:
+                box, _ = scaled_boxes[('1.5', title, name)]
+                box_at_1, _ = plain[('1', title, name)]
+                with self.subTest(object=name or 'the form of ' + title):
+                    for i, coordinate in enumerate('xywh'):
+                        if coordinate in scaled:
+                            self.assertLessEqual(abs(box[i] - box_at_1[i] * 1.5), 2,
+                                                 '%s: %r at scale 1.5, %r at 1' % (coordinate, box, box_at_1))
 
 
 class ScreenReaderTest(DesktopTest):

@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QRadioButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private slots:
     void namesOfWhatTheUserTypesAndReads_data();
     void namesOfWhatTheUserTypesAndReads();
     void labelsOfferTheirText();
+    void extentsAreInScreenPixels_data();
+    void extentsAreInScreenPixels();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -157,6 +161,92 @@ void AccessibilityTest::labelsOfferTheirText()
     QAccessibleInterface* result = QAccessible::queryAccessibleInterface(f->lblResult);
     QCOMPARE(result->role(), QAccessible::StaticText);
     QCOMPARE(result->textInterface()->text(0, result->textInterface()->characterCount()), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+}
+
+// A screen reader and a magnifier place their highlight in the screen's
+// pixels: at any display scale (the ctest run "tst_accessibility_scaled"
+// has QT_SCALE_FACTOR=1.5) every kind of control reports its rectangle
+// there, and finds the control at a point given there.
+void AccessibilityTest::extentsAreInScreenPixels_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("toolbar") << 0 << "Toolbar1";
+    QTest::newRow("toolbar button") << 0 << "About";
+    QTest::newRow("child window") << 2 << "<child window>";
+    QTest::newRow("form") << 2 << "frmPrimeList";
+    QTest::newRow("label") << 2 << "Label1";
+    QTest::newRow("command button") << 2 << "cmdList";
+    QTest::newRow("option button") << 2 << "Option2";
+    QTest::newRow("frame") << 2 << "Frame1";
+    QTest::newRow("text box") << 1 << "Text1";
+    QTest::newRow("About") << 4 << "frmAbout";
+    QTest::newRow("About's button") << 4 << "cmdOK";
+}
+
+void AccessibilityTest::extentsAreInScreenPixels()
+{
+    QFETCH(int, button);
+    QFETCH(QString, control);
+    MDIForm1& main = m_program->main();
+    if (button != 0)
+        m_program->pressToolbarButton(button);
+    QWidget* widget = nullptr;
+    if (button == 0) {
+        widget = control == QLatin1String("Toolbar1") ? main.Toolbar1 : main.Toolbar1->widgetForAction(m_program->toolbarAction(4));
+    } else if (button == 4) {
+        widget = main.about;
+        if (control != QLatin1String("frmAbout"))
+            widget = widget->findChild<QWidget*>(control);
+    } else {
+        QWidget* form = button == 1 ? static_cast<QWidget*>(main.factorization) : static_cast<QWidget*>(main.primeList);
+        widget = control == QLatin1String("<child window>") ? form->parentWidget()
+               : control == form->objectName()              ? form
+                                                            : form->findChild<QWidget*>(control);
+    }
+    QVERIFY(widget && widget->isVisible());
+    QWidget* window = widget->window();
+    QScreen* screen = window->screen();
+    const qreal scale = screen->devicePixelRatio();
+    // The main window fills the screen, all of its pixels but the frame's
+    // few (two on each side offscreen, scaled).
+    const QRect screenPixels(screen->geometry().topLeft(), screen->geometry().size() * scale);
+    const QRect frame = QAccessible::queryAccessibleInterface(&main)->rect();
+    QVERIFY2(screenPixels.contains(frame) && frame.width() >= screenPixels.width() - 8
+                 && frame.height() >= screenPixels.height() - 8,
+             qPrintable(QStringLiteral("the main window reports %1 x %2 on a screen of %3 x %4")
+                            .arg(frame.width()).arg(frame.height()).arg(screenPixels.width()).arg(screenPixels.height())));
+
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(top && accessible);
+    const QRect rect = accessible->rect();
+    const QPoint offset = widget->mapTo(window, QPoint(0, 0));
+    // The widget's rectangle in the window, in pixels; an option button
+    // reports the part that takes clicks, its circle and caption.
+    const QRectF pixels(QPointF(top->rect().topLeft()) + QPointF(offset) * scale, QSizeF(widget->size()) * scale);
+    const QString reported = QStringLiteral("%1 reports %2, %3 %4 x %5 in a window at %6, %7, for %8, %9 %10 x %11 at scale %12")
+                                 .arg(control).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                                 .arg(top->rect().x()).arg(top->rect().y()).arg(offset.x()).arg(offset.y())
+                                 .arg(widget->width()).arg(widget->height()).arg(scale);
+    if (qobject_cast<QRadioButton*>(widget)) {
+        QVERIFY2(pixels.adjusted(-1, -1, 1, 1).contains(rect) && rect.width() > pixels.width() / 2
+                     && rect.height() > pixels.height() / 2,
+                 qPrintable(reported));
+    } else {
+        QVERIFY2(std::abs(rect.x() - pixels.x()) <= 1 && std::abs(rect.y() - pixels.y()) <= 1
+                     && std::abs(rect.width() - pixels.width()) <= 1 && std::abs(rect.height() - pixels.height()) <= 1,
+                 qPrintable(reported));
+    }
+
+    // The control is found at its centre, from its window down.
+    QAccessibleInterface* found = top;
+    for (QAccessibleInterface* next = top; next; next = next->childAt(rect.center().x(), rect.center().y())) {
+        found = next;
+        if (found->object() == widget)
+            break;
+    }
+    QCOMPARE(found->object(), widget);
 }
 
 QTEST_MAIN(AccessibilityTest)
