@@ -1,5 +1,7 @@
 #include "ui/Controls.h"
 
+#include "ui/Keys.h"
+
 #include <QAccessible>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -284,12 +286,6 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-bool isPlainEnter(const QKeyEvent& event)
-{
-    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-    return enter && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 CommandButton::CommandButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -298,15 +294,8 @@ CommandButton::CommandButton(QWidget* parent)
 
 void CommandButton::keyPressEvent(QKeyEvent* event)
 {
-    if (!isPlainEnter(*event)) {
+    if (!pressOnEnter(*this, *event))
         QPushButton::keyPressEvent(event);
-        return;
-    }
-    // Held down, it presses once, as Space does: a Click that moves the
-    // focus on must not have the repeats press the next button too.
-    event->accept();
-    if (!event->isAutoRepeat())
-        click();
 }
 
 OptionButton::OptionButton(QWidget* parent)

@@ -1,190 +1,27 @@
 #include "ui/Form.h"
 
+#include "ChildFrame.h"
+#include "TopLevel.h"
 #include "ui/Icon.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
-#include <QLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QMoveEvent>
-#include <QWindow>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-
-#include <memory>
 
 namespace ui {
 
 namespace {
+
 QList<Form*>& registry()
 {
     static QList<Form*> forms;
     return forms;
 }
 
-// What an X11 window manager reads to decorate a window of its own.
-class X11Hints {
-public:
-    explicit X11Hints(xcb_connection_t* connection)
-        : m_connection(connection)
-    {
-    }
-
-    xcb_atom_t atom(const char* name) const
-    {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr),
-            &free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    QByteArray property(xcb_window_t window, const char* name, xcb_atom_t type) const
-    {
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-            xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, atom(name), type, 0, 1024), nullptr),
-            &free);
-        if (!reply || reply->type != type)
-            return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
-
-    // The running window manager's name, as it announces itself.
-    QByteArray windowManager(xcb_window_t window) const
-    {
-        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &free);
-        if (!geometry)
-            return {};
-        const QByteArray check = property(geometry->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
-        if (check.size() != sizeof(xcb_window_t))
-            return {};
-        xcb_window_t manager;
-        memcpy(&manager, check.constData(), sizeof manager);
-        return property(manager, "_NET_WM_NAME", atom("UTF8_STRING"));
-    }
-
-    void set(xcb_window_t window, const char* name, xcb_atom_t type, const void* data, uint32_t count) const
-    {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(name), type, 32, count, data);
-    }
-
-private:
-    xcb_connection_t* m_connection;
-};
-
-// A fixed dialog's title bar has a close box only. Qt writes motif hints
-// without minimize and maximize, but always with resizing; Openbox ignores
-// their minimize and maximize altogether and offers both to every window
-// but menus and toolbars, so there the window is typed a menu, the one type
-// Openbox decorates in full with a close box only. Written before the
-// window is mapped: window managers read them once, when they take it on.
-void askForCloseBoxOnly(QWidget* window)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    const X11Hints hints(x11->connection());
-    const auto id = xcb_window_t(window->winId());
-    enum : uint32_t { Functions = 1, Decorations = 2 };
-    enum : uint32_t { FunctionMove = 4, FunctionClose = 32 };
-    enum : uint32_t { DecorBorder = 2, DecorTitle = 8, DecorMenu = 16 };
-    const uint32_t motif[5] = {Functions | Decorations, FunctionMove | FunctionClose, DecorBorder | DecorTitle | DecorMenu, 0, 0};
-    const xcb_atom_t motifAtom = hints.atom("_MOTIF_WM_HINTS");
-    hints.set(id, "_MOTIF_WM_HINTS", motifAtom, motif, 5);
-    if (hints.windowManager(id) == "Openbox") {
-        const xcb_atom_t types[] = {hints.atom("_NET_WM_WINDOW_TYPE_MENU"), hints.atom("_NET_WM_WINDOW_TYPE_UTILITY"),
-                                    hints.atom("_NET_WM_WINDOW_TYPE_NORMAL")};
-        hints.set(id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, types, 3);
-    }
-    xcb_flush(x11->connection());
-}
 } // namespace
-
-// The child window around a form. Its close box unloads the form instead
-// of letting the toolkit destroy it under a running handler.
-class ChildFrame : public QMdiSubWindow {
-public:
-    explicit ChildFrame(Form* form)
-        : m_form(form)
-    {
-        Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (form->m_minimizeButton)
-            flags |= Qt::WindowMinimizeButtonHint;
-        setWindowFlags(flags);
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        setWidget(form);
-        fixSize(true);
-        setWindowIcon(programIcon());
-        // The menu offers what the window can do: no resizing, no staying on
-        // top. The toolkit sets its items afresh on every state change.
-        connect(systemMenu(), &QMenu::aboutToShow, this, [this] {
-            for (QAction* action : systemMenu()->actions()) {
-                const QString text = action->text();
-                if (text == QMdiSubWindow::tr("&Size") || text == QMdiSubWindow::tr("Stay on &Top")
-                    || (!m_form->m_minimizeButton && text == QMdiSubWindow::tr("Mi&nimize")))
-                    action->setVisible(false);
-            }
-        });
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->ignore();
-        m_form->closeRequested();
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        const bool wasMinimized = isMinimized();
-        QMdiSubWindow::mouseDoubleClickEvent(event);
-        // The toolkit restores from the title bar only a window it can move,
-        // which a minimized one is not; on its menu icon it closed it.
-        if (wasMinimized && event->button() == Qt::LeftButton && isMinimized() && isVisible())
-            showNormal();
-    }
-
-    void changeEvent(QEvent* event) override
-    {
-        // Minimized, the frame is a title bar: the form's fixed size must not
-        // squeeze it to nothing.
-        if (event->type() == QEvent::WindowStateChange && isMinimized())
-            fixSize(false);
-        QMdiSubWindow::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && !isMinimized())
-            fixSize(true);
-    }
-
-    void moveEvent(QMoveEvent* event) override
-    {
-        QMdiSubWindow::moveEvent(event);
-        m_form->frameMoved(pos());
-    }
-
-private:
-    // Fixed, the frame follows the form's size and cannot be dragged larger.
-    void fixSize(bool fixed)
-    {
-        layout()->setSizeConstraint(fixed ? QLayout::SetFixedSize : QLayout::SetNoConstraint);
-        if (!fixed) {
-            setMinimumSize(0, 0);
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        }
-    }
-
-    Form* m_form;
-};
 
 Form::Form(const char* name, const QString& caption, int clientWidthTwips, int clientHeightTwips, quint32 backColor)
 {
@@ -235,39 +72,9 @@ void Form::setCaption(const QString& caption)
         m_outerWindow->setWindowTitle(caption);
 }
 
-void Form::setTabOrder(std::initializer_list<QWidget*> order)
-{
-    QWidget* previous = nullptr;
-    for (QWidget* control : order) {
-        const int position = int(m_tabOrder.size());
-        m_tabOrder.append(control);
-        if (auto* label = qobject_cast<Label*>(control)) {
-            label->accessKey = [this, position] { dispatch([this, position] { focusAfter(position); }); };
-            continue;
-        }
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        else
-            m_firstFocus = control;
-        previous = control;
-    }
-}
-
-void Form::focusAfter(int position)
-{
-    const int count = int(m_tabOrder.size());
-    for (int step = 1; step < count; ++step) {
-        QWidget* control = m_tabOrder.at((position + step) % count);
-        if (control && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(this)) {
-            control->setFocus(Qt::ShortcutFocusReason);
-            return;
-        }
-    }
-}
-
 void Form::showInArea(QMdiArea* area)
 {
-    auto* childFrame = new ChildFrame(this);
+    auto* childFrame = new ChildFrame(this, m_minimizeButton, [this] { closeRequested(); });
     m_outerWindow = childFrame;
     m_area = area;
     childFrame->setWindowTitle(windowTitle());
@@ -279,35 +86,11 @@ void Form::showInArea(QMdiArea* area)
     dispatch([this] { Form_Load(); });
     if (!m_loaded)
         return;
-    childFrame->adjustSize();
-    m_keepCentred = true;
-    centreInArea();
-    area->viewport()->installEventFilter(this);
+    childFrame->keepCentredIn(area);
     childFrame->show();
     activate();
-    if (m_firstFocus)
-        m_firstFocus->setFocus(Qt::OtherFocusReason);
-}
-
-void Form::centreInArea()
-{
-    const QRect client = m_area->viewport()->rect();
-    m_centredAt = QPoint(std::max(0, (client.width() - m_outerWindow->width()) / 2),
-                         std::max(0, (client.height() - m_outerWindow->height()) / 2));
-    m_outerWindow->move(m_centredAt);
-}
-
-void Form::frameMoved(QPoint position)
-{
-    if (position != m_centredAt)
-        m_keepCentred = false;
-}
-
-bool Form::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_keepCentred && m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
-        centreInArea();
-    return QWidget::eventFilter(watched, event);
+    if (QWidget* first = m_focusOrder.first())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::showTopLevel(QWidget* owner)
@@ -325,36 +108,15 @@ void Form::showTopLevel(QWidget* owner)
     };
     if (owner)
         centre(rect());
-    followOwner(owner);
+    followOwner(this, owner);
     askForCloseBoxOnly(this);
     show();
     // The frame's size is known once shown.
     if (owner)
         centre(frameGeometry());
     activate();
-    if (m_firstFocus)
-        m_firstFocus->setFocus(Qt::OtherFocusReason);
-}
-
-void Form::followOwner(QWidget* owner)
-{
-    // A Wayland compositor places a window where it likes and ignores the
-    // client's position; a transient parent makes it place this one over
-    // its owner and keep it above. X11 window managers would take it off
-    // the screen with its owner, so there it stays a window of its own.
-    if (!owner || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return;
-    QWindow* ownerWindow = owner->window()->windowHandle();
-    if (!ownerWindow)
-        return;
-    create();
-    windowHandle()->setTransientParent(ownerWindow);
-    // Once the owner closes this window is a primary one again, so that
-    // the program goes on while it is open.
-    connect(ownerWindow, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible && windowHandle())
-            windowHandle()->setTransientParent(nullptr);
-    });
+    if (QWidget* first = m_focusOrder.first())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::closeEvent(QCloseEvent* event)
@@ -366,18 +128,8 @@ void Form::closeEvent(QCloseEvent* event)
 
 void Form::keyPressEvent(QKeyEvent* event)
 {
-    // The keypad's Enter is Enter; the focused command button has taken
-    // the key before it gets here.
-    QPushButton* button = nullptr;
-    if (isPlainEnter(*event))
-        button = m_defaultButton;
-    else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        button = m_cancelButton;
-    if (button && button->isEnabled()) {
-        button->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!m_dialogButtons.press(*event))
+        QWidget::keyPressEvent(event);
 }
 
 void Form::activate()

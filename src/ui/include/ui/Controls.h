@@ -125,10 +125,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// Return, or the keypad's Enter, pressed with no modifier beyond the
-// keypad's own.
-bool isPlainEnter(const QKeyEvent& event);
-
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:

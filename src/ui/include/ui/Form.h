@@ -10,6 +10,8 @@
 
 #include "ui/Controls.h"
 #include "ui/Design.h"
+#include "ui/FocusOrder.h"
+#include "ui/Keys.h"
 #include "ui/Services.h"
 
 #include <QPointer>
@@ -51,13 +53,12 @@ public:
 
 protected:
     virtual void Form_Load() {}
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     // Enter presses the default button, Esc the cancel button.
-    void setDefaultButton(QPushButton* button) { m_defaultButton = button; }
-    void setCancelButton(QPushButton* button) { m_cancelButton = button; }
+    void setDefaultButton(QPushButton* button) { m_dialogButtons.setDefault(button); }
+    void setCancelButton(QPushButton* button) { m_dialogButtons.setCancel(button); }
 
     template <class Handler>
     void dispatch(Handler&& handler)
@@ -101,7 +102,10 @@ protected:
     // The keyboard focus order; the first control gets the focus on opening.
     // Labels may stand in it too, where their access key moves the focus:
     // to the next control after them that can take it.
-    void setTabOrder(std::initializer_list<QWidget*> order);
+    void setTabOrder(std::initializer_list<QWidget*> order)
+    {
+        m_focusOrder.set(order, [this](const std::function<void()>& handler) { dispatch(handler); });
+    }
 
     void setCaption(const QString& caption);
 
@@ -119,15 +123,10 @@ protected:
     void setMinimizeButton(bool shown) { m_minimizeButton = shown; }
 
 private:
-    friend class ChildFrame;
     void closeRequested();
     void applyPendingFocus();
-    void focusAfter(int position);
     bool isCurrentWindow() const;
     void reap();
-    void centreInArea();
-    void followOwner(QWidget* owner);
-    void frameMoved(QPoint position);
 
     int m_busy = 0;
     bool m_loaded = true;
@@ -135,15 +134,9 @@ private:
     bool m_minimizeButton = true;
     QWidget* m_outerWindow = this;
     QMdiArea* m_area = nullptr;
-    // Centred in the client area until the user moves it: the area may get
-    // its final size only after the window opened (the frame maximizing).
-    bool m_keepCentred = false;
-    QPoint m_centredAt;
-    QPointer<QWidget> m_firstFocus;
-    QList<QPointer<QWidget>> m_tabOrder;
+    FocusOrder m_focusOrder{this};
     QPointer<QWidget> m_pendingFocus;
-    QPointer<QPushButton> m_defaultButton;
-    QPointer<QPushButton> m_cancelButton;
+    DialogButtons m_dialogButtons;
 };
 
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// The keys every window answers as the classic desktop dialogs do: Enter
+// presses the command button that has the focus, else the window's default
+// button; Esc presses its cancel button; the keypad's Enter is Enter.
+
+#include <QPointer>
+#include <QPushButton>
+
+class QKeyEvent;
+
+namespace ui {
+
+// Return, or the keypad's Enter, pressed with no modifier beyond the
+// keypad's own.
+bool isPlainEnter(const QKeyEvent& event);
+
+// Enter on a focused command button presses it, once however long the key
+// is held, as Space does: a Click that moves the focus on must not have the
+// repeats press the next button too. Whether the key was Enter.
+bool pressOnEnter(QPushButton& button, QKeyEvent& event);
+
+// A window's default and cancel buttons; the focused button has had the key
+// first.
+class DialogButtons {
+public:
+    void setDefault(QPushButton* button) { m_default = button; }
+    void setCancel(QPushButton* button) { m_cancel = button; }
+
+    // Presses the enabled button the key stands for; whether there was one.
+    bool press(const QKeyEvent& event) const;
+
+private:
+    QPointer<QPushButton> m_default;
+    QPointer<QPushButton> m_cancel;
+};
+
+} // namespace ui
