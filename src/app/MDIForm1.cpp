@@ -4,6 +4,7 @@
 #include "ui/Form.h"
 #include "ui/Icon.h"
 #include "ui/Services.h"
+#include "ui/ToolbarKeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,15 +18,18 @@ namespace {
 struct ToolbarButton {
     const char* caption;
     const char* toolTip;
+    // Keys no entry types and no access key takes; the entries' key
+    // filters never see them.
+    QKeyCombination shortcut;
 };
 
 // Captions keep their trailing blanks: they set the buttons' widths.
 constexpr ToolbarButton ToolbarButtons[] = {
-    {"Factorization  ", "Factorization into Prime Factors"},
-    {"List   ", "List of Prime Numbers [2 - 214749239]"},
-    {"Count", "Prime Count [1 - 214749263]"},
-    {"About", "Quorin Prime Info"},
-    {"Exit", "Exit Quorin Prime"},
+    {"Factorization  ", "Factorization into Prime Factors", Qt::CTRL | Qt::Key_1},
+    {"List   ", "List of Prime Numbers [2 - 214749239]", Qt::CTRL | Qt::Key_2},
+    {"Count", "Prime Count [1 - 214749263]", Qt::CTRL | Qt::Key_3},
+    {"About", "Quorin Prime Info", Qt::CTRL | Qt::Key_4},
+    {"Exit", "Exit Quorin Prime", Qt::CTRL | Qt::Key_Q},
 };
 
 } // namespace
@@ -57,8 +61,12 @@ MDIForm1::MDIForm1()
         auto* action = Toolbar1->addAction(caption);
         action->setIconText(caption); // the default strips trailing blanks
         action->setToolTip(QString::fromLatin1(button.toolTip));
+        auto* toolButton = static_cast<QToolButton*>(Toolbar1->widgetForAction(action));
         // The blanks that widen a button mean nothing read aloud.
-        Toolbar1->widgetForAction(action)->setAccessibleName(caption.trimmed());
+        toolButton->setAccessibleName(caption.trimmed());
+        // The button's own key, which screen readers name with it; pressed,
+        // it shows the button going down and up, as a click does.
+        toolButton->setShortcut(QKeySequence(button.shortcut));
         ++index;
         connect(action, &QAction::triggered, this,
                 [this, index] { ui::runHandler([this, index] { Toolbar1_ButtonClick(index); }); });
@@ -68,8 +76,27 @@ MDIForm1::MDIForm1()
     if (auto* more = Toolbar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(QStringLiteral("More buttons"));
 
+    new ui::ToolbarKeys(Toolbar1, this);
+    addWindowKeys();
+
     // The restored size; the program starts maximized.
     resize(ui::twips(5760), ui::twips(1605) + Toolbar1->height());
+}
+
+// The keys of multiple-document windows: Ctrl+Tab and Ctrl+F6 bring the next
+// calculator forward, with Shift the one before.
+void MDIForm1::addWindowKeys()
+{
+    auto add = [this](QList<QKeySequence> keys, void (QMdiArea::*step)()) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, [this, step] { ui::runHandler([this, step] { (mdiArea->*step)(); }); });
+        addAction(action);
+    };
+    add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)}, &QMdiArea::activateNextSubWindow);
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)},
+        &QMdiArea::activatePreviousSubWindow);
 }
 
 void MDIForm1::start()

@@ -37,4 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void addWindowKeys();
 };

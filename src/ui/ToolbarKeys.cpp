@@ -1,0 +1,162 @@
+#include "ui/ToolbarKeys.h"
+
+#include "ui/Keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace ui {
+
+ToolbarKeys::ToolbarKeys(QToolBar* toolbar, QWidget* window)
+    : QObject(toolbar),
+      m_toolbar(toolbar),
+      m_window(window)
+{
+    // Reachable by the keys above, and a tab stop of their own window so
+    // that screen readers take them for the controls they are; a click
+    // still leaves the focus where it was.
+    for (QToolButton* button : buttons())
+        button->setFocusPolicy(Qt::TabFocus);
+    qApp->installEventFilter(this);
+}
+
+QList<QToolButton*> ToolbarKeys::buttons() const
+{
+    QList<QToolButton*> result;
+    for (QAction* action : m_toolbar->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)); button && action->isVisible())
+            result.append(button);
+    }
+    return result;
+}
+
+QToolButton* ToolbarKeys::focusedButton() const
+{
+    auto* focused = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    return focused && buttons().contains(focused) ? focused : nullptr;
+}
+
+bool ToolbarKeys::inWindow(QObject* receiver) const
+{
+    return receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == m_window;
+}
+
+void ToolbarKeys::enter()
+{
+    const QList<QToolButton*> all = buttons();
+    if (all.isEmpty())
+        return;
+    m_returnTo = QApplication::focusWidget();
+    all.first()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void ToolbarKeys::leave()
+{
+    QPointer<QWidget> target = m_returnTo;
+    m_returnTo = nullptr;
+    if (target && target->isEnabled() && target->isVisible())
+        target->setFocus(Qt::ShortcutFocusReason);
+    else if (QToolButton* button = focusedButton())
+        button->clearFocus();
+}
+
+void ToolbarKeys::step(QToolButton* from, int by)
+{
+    const QList<QToolButton*> all = buttons();
+    const auto count = all.size();
+    const auto at = all.indexOf(from);
+    all.at(((at + by) % count + count) % count)->setFocus(Qt::ShortcutFocusReason);
+}
+
+// A key typed on a button of the toolbar; whether it was one of its own.
+bool ToolbarKeys::toolbarKey(QToolButton* button, const QKeyEvent& event)
+{
+    const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (plain)
+            step(button, -1);
+        return plain;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (plain)
+            step(button, 1);
+        return plain;
+    case Qt::Key_Home:
+        if (plain)
+            buttons().first()->setFocus(Qt::ShortcutFocusReason);
+        return plain;
+    case Qt::Key_End:
+        if (plain)
+            buttons().last()->setFocus(Qt::ShortcutFocusReason);
+        return plain;
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        leave();
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain || event.isAutoRepeat())
+            return true;
+        // Back where it was first: a window the button opens takes the
+        // focus from there, and one it only brings forward keeps its own.
+        leave();
+        button->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::Wheel) {
+        m_altAlone = false;
+        return false;
+    }
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        || !inWindow(watched))
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QToolButton* button = focusedButton();
+    if (type == QEvent::ShortcutOverride) {
+        // A key that is a shortcut (Alt and a letter: an access key) comes
+        // as this alone, without its press.
+        if (key->key() != Qt::Key_Alt)
+            m_altAlone = false;
+        // The toolbar's keys before any shortcut's: Space, Enter and the
+        // arrows are the toolbar's own while a button has the focus.
+        if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            event->accept();
+        return false;
+    }
+    if (type == QEvent::KeyRelease) {
+        if (key->key() == Qt::Key_Alt && m_altAlone && !key->isAutoRepeat()) {
+            m_altAlone = false;
+            button ? leave() : enter();
+            return true;
+        }
+        // A press the toolbar took has its release too.
+        return button && (key->key() == Qt::Key_Space || isPlainEnter(*key));
+    }
+    if (key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier) {
+        if (!key->isAutoRepeat())
+            m_altAlone = true;
+        return false;
+    }
+    m_altAlone = false;
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+        button ? leave() : enter();
+        return true;
+    }
+    return button && toolbarKey(button, *key);
+}
+
+} // namespace ui
