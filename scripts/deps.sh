@@ -6,7 +6,7 @@ set -euo pipefail
 # Progress goes to stderr: callers' stdout carries their results only.
 exec >&2
 
-packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation "$@")
+packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation "$@")
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
