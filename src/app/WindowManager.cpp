@@ -44,8 +44,9 @@ std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t w
 
 bool platformMaximizes(QWidget* window)
 {
+    // The offscreen platform offers the X11 interface too, without a server.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
         return true;
     xcb_connection_t* connection = x11->connection();
     const auto native = xcb_window_t(window->winId());
