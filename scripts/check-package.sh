@@ -15,7 +15,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh dpkg-dev debhelper lintian appstream desktop-file-utils
+# dpkg-buildpackage insists on build-essential, beyond the compiler.
+scripts/deps.sh build-essential dpkg-dev debhelper lintian appstream desktop-file-utils
 metainfo=./usr/share/metainfo/io.github.quorin_prime.quorin_prime.metainfo.xml
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
