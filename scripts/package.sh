@@ -23,7 +23,7 @@ case $architecture in
 arm64)
     preset=arm64 output=build/package-arm64
     # The icon generator runs under the emulator during the build.
-    scripts/deps.sh dpkg-dev file crossbuild-essential-arm64 qt6-base-dev:arm64 qemu-user-static >&2
+    scripts/deps.sh dpkg-dev file crossbuild-essential-arm64 qt6-base-dev:arm64 libxcb1-dev:arm64 qemu-user-static >&2
     ;;
 *)
     echo "scripts/package.sh: no build for $architecture (only $native and arm64)" >&2

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh crossbuild-essential-arm64 qt6-base-dev:arm64 qemu-user-static
+scripts/deps.sh crossbuild-essential-arm64 qt6-base-dev:arm64 libxcb1-dev:arm64 qemu-user-static
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -1,5 +1,7 @@
 #include "app/MDIForm1.h"
 
+#include "app/WindowManager.h"
+
 #include "ui/Design.h"
 #include "ui/Form.h"
 #include "ui/Icon.h"
@@ -10,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -101,7 +104,17 @@ void MDIForm1::addWindowKeys()
 
 void MDIForm1::start()
 {
-    showMaximized();
+    if (platformMaximizes(this)) {
+        showMaximized();
+    } else {
+        // Nothing would maximize it (an X server without a window manager),
+        // and the restored size cuts the factorization window: the frame
+        // takes the screen's free area itself. Nor would anything give it
+        // the keyboard, which the factorization window's entry waits for.
+        setGeometry(screen()->availableGeometry());
+        show();
+        activateWindow();
+    }
     ui::showChild(factorization, mdiArea);
 }
 

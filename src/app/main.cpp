@@ -1,5 +1,5 @@
-// Quorin Prime: trial division made visible. The program reads no command
-// line; toolkit options are not passed on either.
+// Quorin Prime: trial division made visible. Its command line answers
+// --help and --version and nothing else; toolkit options are not passed on.
 
 #include "app/Program.h"
 
@@ -7,9 +7,13 @@
 #include "ui/PlatformStart.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSocketNotifier>
+#include <QStringList>
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,16 +50,66 @@ void endOnTerminationSignals(QObject* context)
         ::sigaction(signal, &action, nullptr);
 }
 
+// The command line, read before any window system is touched, so that
+// --help and --version answer without a display. Returns the exit status
+// when the command line has been answered, nothing when the program is to
+// start.
+std::optional<int> answerCommandLine(int argc, char** argv)
+{
+    // The usage line names the command, not the path it was started by.
+    int coreArgc = 1;
+    char name[] = "quorin-prime";
+    char* coreArgv[] = {name, nullptr};
+    QCoreApplication core(coreArgc, coreArgv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Explore prime numbers by trial division."));
+    // -platform and its like read as one unknown option, not as letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // Qt's own help option would offer --help-all and the toolkit's options,
+    // which the program does not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOption(version);
+
+    QStringList arguments{QString::fromLatin1(name)};
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QString error;
+    if (!parser.parse(arguments))
+        error = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "quorin-prime: %s\n\n%s", qPrintable(error), qPrintable(parser.helpText()));
+        return 1;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::fputs("quorin-prime " QUORIN_VERSION "\n", stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    int argc = 1;
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
+    int applicationArgc = 1;
     char* arguments[] = {argv[0], nullptr};
     // Without a display the toolkit tells a long story and aborts; the
     // user reads one line with its reason instead.
     ui::PlatformStart platformStart("quorin-prime");
-    QApplication application(argc, arguments);
+    QApplication application(applicationArgc, arguments);
     platformStart.started();
     endOnTerminationSignals(&application);
     return runQuorinPrime();

@@ -1,6 +1,6 @@
 // The real program, started as a user starts it: it ends with status 0
-// however it is asked to end, and says in one line why when it cannot open
-// a window.
+// however it is asked to end, says in one line why when it cannot open a
+// window, and answers its command line without opening one.
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +35,8 @@ private slots:
     void endsWithStatusZeroOnTermination();
     void saysInOneLineWhyItCannotStart_data();
     void saysInOneLineWhyItCannotStart();
+    void answersItsCommandLine_data();
+    void answersItsCommandLine();
 };
 
 void ExitStatusTest::endsWithStatusZeroOnTermination_data()
@@ -138,6 +140,75 @@ void ExitStatusTest::saysInOneLineWhyItCannotStart()
     QVERIFY2(message.startsWith(line), qPrintable(message));
     QVERIFY2(message.endsWith(QLatin1Char('\n')) && message.count(QLatin1Char('\n')) == 1, qPrintable(message));
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
+}
+
+void ExitStatusTest::answersItsCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+
+    const QString usage = QStringLiteral("Usage: quorin-prime [options]\n"
+                                         "Explore prime numbers by trial division.\n\n"
+                                         "Options:\n");
+    const QString version = QStringLiteral("quorin-prime " QUORIN_PRIME_VERSION "\n");
+    // Without a display, anything that tried to open a window would end in
+    // the no-display line; offscreen, it would never end.
+    QTest::newRow("--help") << QStringList{"--help"} << QString() << 0 << usage << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << QString() << 0 << usage << QString();
+    QTest::newRow("--help where a window could open") << QStringList{"--help"} << "offscreen" << 0 << usage
+                                                      << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << QString() << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << QString() << 0 << version << QString();
+    QTest::newRow("--version where a window could open") << QStringList{"--version"} << "offscreen" << 0 << version
+                                                         << QString();
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << QString() << 1 << QString()
+                                    << "quorin-prime: Unknown option 'frobnicate'.\n\n" + usage;
+    QTest::newRow("unknown option where a window could open")
+        << QStringList{"--frobnicate"} << "offscreen" << 1 << QString()
+        << "quorin-prime: Unknown option 'frobnicate'.\n\n" + usage;
+    QTest::newRow("a toolkit option") << QStringList{"-platform", "offscreen"} << QString() << 1 << QString()
+                                      << "quorin-prime: Unknown option 'platform'.\n\n" + usage;
+    QTest::newRow("an argument") << QStringList{"17"} << QString() << 1 << QString()
+                                 << "quorin-prime: Unexpected argument '17'.\n\n" + usage;
+}
+
+// --help and --version print on stdout and end with status 0; anything else
+// on the command line gets the usage on stderr and status 1. None of them
+// opens a window or needs a display.
+void ExitStatusTest::answersItsCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+
+    QProcessEnvironment settings = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        settings.remove(QLatin1String(name));
+    if (!platform.isEmpty())
+        settings.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess process;
+    process.setProcessEnvironment(settings);
+    process.start(QStringLiteral(QUORIN_PRIME_BINARY), arguments);
+    const bool ended = process.waitForFinished(30000);
+    if (!ended)
+        process.kill();
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(out.startsWith(output) && (output.isEmpty() == out.isEmpty()), qPrintable(out));
+    QVERIFY2(err.startsWith(error) && (error.isEmpty() == err.isEmpty()), qPrintable(err));
+    // The usage lists both options, whichever way it is shown.
+    for (const QString& shown : {out, err}) {
+        if (shown.startsWith(QLatin1String("Usage")) || shown.contains(QLatin1String("\nUsage")))
+            QVERIFY2(shown.contains(QLatin1String("--help")) && shown.contains(QLatin1String("--version")), qPrintable(shown));
+    }
+    QCOMPARE(process.exitCode(), status);
 }
 
 QTEST_GUILESS_MAIN(ExitStatusTest)

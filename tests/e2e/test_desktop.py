@@ -5,6 +5,7 @@ import os
 import subprocess
 import time
 import unittest
+from unittest import mock
 
 import pyatspi
 
@@ -610,6 +611,50 @@ class ScreenReaderTest(DesktopTest):
         type_text('1000')
         key('alt+p')
         wait_for(lambda: ('Status', 'Done') in events and ('Primes', '168') in events, 'the count\'s end to be announced')
+
+
+class BareXServerTest(unittest.TestCase):
+    """On an X server without a window manager, which nothing maximizes a
+    window on, the frame takes the whole screen itself, the factorization
+    window inside it."""
+
+    SIZE = (1024, 768)  # not the other server's, so that no mix-up passes
+
+    def setUp(self):
+        ready, announce = os.pipe()
+        server = subprocess.Popen(['Xvfb', '-displayfd', str(announce), '-screen', '0', '%dx%dx24' % self.SIZE,
+                                   '-nolisten', 'tcp'], pass_fds=(announce,),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(announce)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        # The server writes its number once it is ready; a failed one closes the pipe.
+        with os.fdopen(ready) as numbers:
+            number = numbers.readline().strip()
+        self.assertTrue(number, 'Xvfb did not start')
+        # The program, xdotool and everything started from here use that server.
+        environment = mock.patch.dict(os.environ, DISPLAY=':' + number)
+        environment.start()
+        self.addCleanup(environment.stop)
+        self.program = Program(BINARY)
+        self.addCleanup(self.program.kill)
+
+    def test_frame_fills_the_screen(self):
+        p = self.program
+        wait_for(lambda: extents(p.main) == (0, 0) + self.SIZE,
+                 'the main window to fill the screen (it is %r)' % (extents(p.main),))
+        euclid = wait_for(lambda: p.window('Euclid'), 'Euclid')
+        x, y, width, height = extents(euclid)
+        self.assertTrue(x >= 0 and y >= 0 and x + width <= self.SIZE[0] and y + height <= self.SIZE[1],
+                        'Euclid at %r is cut' % (extents(euclid),))
+        p.wait_focused('Number to factorize')
+        type_text('12')
+        key('Return')
+        p.wait_text(p.find('Result', LABEL, within=euclid), '2 ^ 2  ,  3 ^ 1')
+        p.press_toolbar('Exit')
+        status, stderr = p.wait_end()
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr, '')
 
 
 if __name__ == '__main__':

@@ -20,7 +20,8 @@ class MDIForm1 : public QMainWindow {
 public:
     MDIForm1();
 
-    // Shows the window maximized with the factorization window inside.
+    // Shows the window maximized, or where nothing maximizes it as large as
+    // the screen's free area, with the factorization window inside.
     void start();
 
     QToolBar* Toolbar1;
