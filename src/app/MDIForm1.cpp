@@ -1,6 +1,6 @@
 #include "app/MDIForm1.h"
 
-#include "app/WindowManager.h"
+#include "ui/WindowSystem.h"
 
 #include "ui/Design.h"
 #include "ui/Form.h"
@@ -104,7 +104,7 @@ void MDIForm1::addWindowKeys()
 
 void MDIForm1::start()
 {
-    if (platformMaximizes(this)) {
+    if (ui::platformMaximizes(this)) {
         showMaximized();
     } else {
         // Nothing would maximize it (an X server without a window manager),

@@ -1,7 +1,7 @@
 #include "ui/Form.h"
 
 #include "ChildFrame.h"
-#include "TopLevel.h"
+#include "ui/WindowSystem.h"
 #include "ui/Icon.h"
 
 #include <QApplication>

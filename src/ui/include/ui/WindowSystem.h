@@ -1,0 +1,25 @@
+#pragma once
+
+// What the program asks of the window system beyond what the toolkit asks:
+// on X11 the window manager's part (maximizing, a dialog's title bar), on
+// Wayland the compositor's (placing a window over its owner).
+
+class QWidget;
+
+namespace ui {
+
+// True where asking `window` to be maximized fills the screen: always but on
+// X11, and there when a running window manager announces the maximized
+// states; a bare X server (a kiosk, Xvfb) leaves a window its restored
+// size. Creates the window's native window on X11.
+bool platformMaximizes(QWidget* window);
+
+// Asks X11 window managers for a close box only: no minimize, no maximize,
+// no resizing. Before the window is first shown; elsewhere it does nothing.
+void askForCloseBoxOnly(QWidget* window);
+
+// On Wayland, where the compositor places windows, makes `window` a
+// transient of its owner's, so that it opens over it and stays above.
+void followOwner(QWidget* window, QWidget* owner);
+
+} // namespace ui
