@@ -613,6 +613,99 @@ class ScreenReaderTest(DesktopTest):
         wait_for(lambda: ('Status', 'Done') in events and ('Primes', '168') in events, 'the count\'s end to be announced')
 
 
+class KeyboardOnlyTest(DesktopTest):
+    """From start-up to Exit with the keyboard alone, as a keyboard or
+    screen-reader user goes, each step's focus read from the accessibility
+    bus and heard as the focus events a screen reader announces."""
+
+    def setUp(self):
+        super().setUp()
+        self.heard = []
+
+        def heard(event):
+            if event.detail1 == 1 and event.source is not None:
+                self.heard.append(event.source.name)
+
+        pyatspi.Registry.registerEventListener(heard, 'object:state-changed:focused')
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, 'object:state-changed:focused')
+
+    def focus_on(self, name):
+        node = self.program.wait_focused(name)
+        wait_for(lambda: name in self.heard, 'the focus on %r to be announced' % name)
+        self.heard.clear()
+        return node
+
+    def test_toolbar_buttons_as_a_screen_reader_finds_them(self):
+        p = self.program
+        toolbar = p.find('Toolbar', pyatspi.ROLE_TOOL_BAR, within=p.main)
+        keys = {'Factorization': 'Ctrl+1', 'List': 'Ctrl+2', 'Count': 'Ctrl+3', 'About': 'Ctrl+4', 'Exit': 'Ctrl+Q'}
+        for name, binding in keys.items():
+            button = p.find(name, PUSH, within=toolbar)
+            action = button.queryAction()
+            with self.subTest(button=name):
+                self.assertEqual(action.getName(0), 'Press')
+                self.assertEqual(action.getKeyBinding(0), binding)
+        # Its press action works.
+        p.find('About', PUSH, within=toolbar).queryAction().doAction(0)
+        about = wait_for(lambda: p.window('Author and Version'), 'About')
+        self.focus_on('OK')
+        key('Escape')
+        wait_for(lambda: not p.window('Author and Version'), 'About to close')
+        self.assertIsNotNone(about)
+
+    def test_start_to_exit(self):
+        p = self.program
+        p.wait_focused('Number to factorize')
+        # F10, the arrows and Enter: the count.
+        key('F10')
+        self.focus_on('Factorization')
+        key('Right', 'Right')
+        self.focus_on('Count')
+        key('Return')
+        wait_for(lambda: p.window('Gauss '), 'Gauss')
+        self.focus_on('Lower Endpoint')
+        type_text('1')
+        key('Tab')
+        type_text('1000')
+        key('alt+p')
+        p.wait_text(p.display('Primes', within=p.window('Gauss ')), '168')
+        # The list by its button's key.
+        key('ctrl+2')
+        wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        self.focus_on('List of Primes')
+        # Between the calculators: after the last opened comes the first.
+        key('ctrl+Tab')
+        self.focus_on('Number to factorize')
+        type_text('12')
+        key('Return')
+        p.wait_text(p.find('Result', LABEL, within=self.euclid()), '2 ^ 2  ,  3 ^ 1')
+        key('ctrl+shift+Tab')
+        self.focus_on('List of Primes')
+        key('ctrl+F6')
+        self.focus_on('Clear')
+        # Alt alone, End, Left, the keypad's Enter: About; Esc closes it and
+        # the focus is back where it was.
+        key('alt')
+        self.focus_on('Factorization')
+        key('End', 'Left')
+        self.focus_on('About')
+        key('KP_Enter')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        self.focus_on('OK')
+        key('Escape')
+        wait_for(lambda: not p.window('Author and Version'), 'About to close')
+        self.focus_on('Clear')
+        # F10 and Esc leave everything as it was.
+        key('F10')
+        self.focus_on('Factorization')
+        key('Escape')
+        self.focus_on('Clear')
+        key('ctrl+q')
+        status, stderr = p.wait_end()
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr, '')
+
+
 class BareXServerTest(unittest.TestCase):
     """On an X server without a window manager, which nothing maximizes a
     window on, the frame takes the whole screen itself, the factorization
