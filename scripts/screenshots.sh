@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target quorin-screenshots
-QT_QPA_PLATFORM=offscreen build/release/src/app/quorin-screenshots "${1:-docs/screenshots}"
+QT_QPA_PLATFORM=offscreen build/release/tools/quorin-screenshots "${1:-docs/screenshots}"

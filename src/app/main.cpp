@@ -4,7 +4,7 @@
 #include "app/Program.h"
 
 #include "ui/Form.h"
-#include "ui/PlatformStart.h"
+#include "app/PlatformStart.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     char* arguments[] = {argv[0], nullptr};
     // Without a display the toolkit tells a long story and aborts; the
     // user reads one line with its reason instead.
-    ui::PlatformStart platformStart("quorin-prime");
+    app::PlatformStart platformStart("quorin-prime");
     QApplication application(applicationArgc, arguments);
     platformStart.started();
     endOnTerminationSignals(&application);

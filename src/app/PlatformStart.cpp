@@ -1,4 +1,4 @@
-#include "ui/PlatformStart.h"
+#include "app/PlatformStart.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace ui {
+namespace app {
 
 namespace {
 
@@ -187,4 +187,4 @@ void PlatformStart::fail()
     std::_Exit(1);
 }
 
-} // namespace ui
+} // namespace app

@@ -1,12 +1,12 @@
 // Why the program could not open a window, as the one start-up line says
 // it, from what the toolkit logged while it tried each platform.
 
-#include "ui/PlatformStart.h"
+#include "app/PlatformStart.h"
 
 #include <QtTest>
 
-using ui::DisplayEnvironment;
-using ui::PlatformMessage;
+using app::DisplayEnvironment;
+using app::PlatformMessage;
 
 namespace {
 
@@ -43,8 +43,8 @@ const QString InstallWayland = QStringLiteral("but Qt's Wayland platform plugin 
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<ui::PlatformMessage>)
-Q_DECLARE_METATYPE(ui::DisplayEnvironment)
+Q_DECLARE_METATYPE(QList<app::PlatformMessage>)
+Q_DECLARE_METATYPE(app::DisplayEnvironment)
 
 class PlatformStartTest : public QObject {
     Q_OBJECT
@@ -111,7 +111,7 @@ void PlatformStartTest::reason()
     QFETCH(DisplayEnvironment, environment);
     QFETCH(QList<PlatformMessage>, messages);
     QFETCH(QString, line);
-    QCOMPARE(ui::platformFailure(messages, environment), line);
+    QCOMPARE(app::platformFailure(messages, environment), line);
 }
 
 QTEST_GUILESS_MAIN(PlatformStartTest)

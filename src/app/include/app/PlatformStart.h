@@ -11,7 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace ui {
+namespace app {
 
 // One message the toolkit logged while starting.
 struct PlatformMessage {
@@ -58,4 +58,4 @@ private:
     bool m_holding = false;
 };
 
-} // namespace ui
+} // namespace app
