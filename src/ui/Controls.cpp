@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QInputMethodEvent>
@@ -112,6 +113,10 @@ bool Label::event(QEvent* event)
     if (event->type() == QEvent::Shortcut) {
         if (accessKey)
             accessKey();
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        showDesignToolTip(this, static_cast<QHelpEvent*>(event)->globalPos(), toolTip());
         return true;
     }
     return QLabel::event(event);
@@ -459,6 +464,32 @@ Shape::Shape(QWidget* container, const Twips& rect, quint32 borderColor)
                  QRect(box.left(), box.top(), 1, box.height()), QRect(box.right(), box.top(), 1, box.height())};
 }
 
+namespace {
+
+// An option's indicator stands out from the face around it (3:1): by its
+// white disc where the face is dark enough, else by a ring dark enough. The
+// style draws the ring a third darker than the Window role.
+void setIndicatorRing(QWidget* option, QColor face)
+{
+    // Above 3:1 by a margin: the disc has solid pixels, the ring is one
+    // smoothed pixel wide.
+    constexpr double DiscLeast = 3.5;
+    constexpr double RingLeast = 4.5;
+    QColor ring = face;
+    if (contrastRatio(option->palette().color(QPalette::Base), face) < DiscLeast) {
+        QColor dark = face.darker(150);
+        while (contrastRatio(dark, face) < RingLeast && dark.value() > 0)
+            dark = dark.darker(110);
+        ring = QColor::fromHsv(dark.hsvHue(), dark.hsvSaturation(), std::min(255, dark.value() * 3 / 2));
+    }
+    QPalette palette = option->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Window, ring);
+    option->setPalette(palette);
+}
+
+} // namespace
+
 void applyLook(QWidget* control, const Look& look)
 {
     if (look.font)
@@ -486,6 +517,10 @@ void applyLook(QWidget* control, const Look& look)
         backRole = QPalette::Button;
         foreRole = QPalette::ButtonText;
         fillBackground = false;
+    } else if (qobject_cast<QRadioButton*>(control)) {
+        // The style draws the indicator's ring from the Window role: the
+        // face is filled from Button, so that the ring may differ from it.
+        backRole = QPalette::Button;
     }
     control->setBackgroundRole(QPalette::ColorRole(backRole));
     control->setForegroundRole(QPalette::ColorRole(foreRole));
@@ -495,12 +530,8 @@ void applyLook(QWidget* control, const Look& look)
     }
     if (look.fore)
         setRoleColor(control, foreRole, *look.fore);
-    if (backRole == QPalette::Button && look.back) {
-        // Greyed captions must stay readable on a coloured button face.
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, designColor(0x80000011));
-        control->setPalette(palette);
-    }
+    if (qobject_cast<QRadioButton*>(control) && look.back)
+        setIndicatorRing(control, designColor(*look.back));
 }
 
 Shape* placeShape(QWidget* parent, const char* name, const Twips& rect, quint32 borderColor)

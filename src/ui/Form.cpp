@@ -27,6 +27,8 @@ Form::Form(const char* name, const QString& caption, int clientWidthTwips, int c
 {
     setObjectName(QString::fromLatin1(name));
     setFixedSize(twips(clientWidthTwips), twips(clientHeightTwips));
+    // Its controls inherit every role from here, never the desktop's.
+    setPalette(designPalette());
     setRoleColor(this, QPalette::Window, backColor);
     setAutoFillBackground(true);
     setWindowIcon(programIcon());

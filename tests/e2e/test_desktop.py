@@ -752,3 +752,76 @@ class BareXServerTest(unittest.TestCase):
 
 if __name__ == '__main__':
     unittest.main(verbosity=2)
+
+
+def luminance(rgb):
+    def linear(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+class ThemeTest(unittest.TestCase):
+    """Under the gtk3 platform theme, light and dark, the calculators' texts
+    stand out from the faces behind them, read from the screen's pixels."""
+
+    def start(self, gtk_theme):
+        saved = dict(os.environ)
+        # GTK's own accessibility bridge and portals are not the program's.
+        os.environ.update(QT_QPA_PLATFORMTHEME='gtk3', GTK_THEME=gtk_theme, NO_AT_BRIDGE='1', GTK_USE_PORTAL='0')
+        try:
+            self.program = Program(BINARY)
+        finally:
+            os.environ.clear()
+            os.environ.update(saved)
+        self.addCleanup(self.program.kill)
+
+    def check_texts(self, controls):
+        time.sleep(0.5)  # the last paint
+        pixels = screenshot()
+        faults = []
+        for node, inset, least in controls:
+            x, y, width, height = extents(node)
+            area = [pixels[row][column] for row in range(y + inset, y + height - inset)
+                    for column in range(x + inset, x + width - inset)]
+            counts = {}
+            for pixel in area:
+                counts[pixel] = counts.get(pixel, 0) + 1
+            face = max(counts, key=counts.get)
+            ratio = max(contrast(pixel, face) for pixel in area)
+            if ratio < least:
+                faults.append('%s: %.2f on %s' % (node.name, ratio, face))
+        self.assertEqual(faults, [])
+
+    def check_theme(self, gtk_theme):
+        self.start(gtk_theme)
+        p = self.program
+        euclid = wait_for(lambda: p.window('Euclid'), 'Euclid')
+        p.wait_focused('Number to factorize')
+        type_text('999999999')
+        key('Return')
+        result = p.find('Result', LABEL, within=euclid)
+        p.wait_text(result, '3 ^ 4  ,  37 ^ 1 , 333667 ^ 1')
+        self.check_texts([(p.find('Number to factorize', TEXT, within=euclid), 1, 4.5), (result, 1, 4.5),
+                          (p.find('Status', LABEL, within=euclid), 1, 4.5),
+                          (p.find('Perform', PUSH, within=euclid), 4, 2.0),
+                          (p.find('Clear', PUSH, within=euclid), 4, 4.5),
+                          (p.find('Quit', PUSH, within=euclid), 4, 4.5)])
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        self.check_texts([(p.find(name, PUSH, within=gauss), 4, 4.5) for name in ('Perform', 'Cancel', 'Quit')])
+        p.press_toolbar('Exit')
+        self.assertEqual(p.wait_end()[0], 0)
+
+    def test_adwaita(self):
+        self.check_theme('Adwaita')
+
+    def test_adwaita_dark(self):
+        self.check_theme('Adwaita:dark')

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 
 class QWidget;
@@ -22,8 +23,20 @@ struct Twips {
 };
 QRect toPixels(const Twips& rect);
 
-// &H00BBGGRR& is a plain colour; &H800000nn& the system colour nn.
+// &H00BBGGRR& is a plain colour; &H800000nn& the system colour nn, as on
+// the light desktop the windows were designed on, whatever the desktop now.
 QColor designColor(quint32 code);
+
+// Every colour role as the windows were designed against, in every colour
+// group: a window that carries it looks the same on a dark desktop. The
+// main window, its toolbar and the title bars keep the desktop's palette.
+QPalette designPalette();
+
+// The WCAG 2 contrast ratio of two colours, from 1 to 21.
+double contrastRatio(QColor a, QColor b);
+
+// Shows `text` as the tool tip of `widget` in the design's tool-tip colours.
+void showDesignToolTip(QWidget* widget, const QPoint& globalPos, const QString& text);
 
 struct DesignFont {
     const char* family;
