@@ -5,6 +5,8 @@
 #include "app/Program.h"
 #include "ui/Form.h"
 
+#include "DarkDesktop.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMdiSubWindow>
@@ -25,22 +27,6 @@ bool save(QWidget* widget, const QDir& folder, const char* name)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
-}
-
-// A dark desktop as a KDE colour scheme sets it on the application (Breeze
-// Dark): the frame and its toolbar follow it, the calculators keep their look.
-QPalette darkDesktop()
-{
-    const QColor window(0x31, 0x36, 0x3B), text(0xEF, 0xF0, 0xF1), base(0x23, 0x26, 0x29);
-    QPalette palette(text, window, QColor(0x47, 0x4D, 0x54), QColor(0x1B, 0x1E, 0x20), QColor(0x2A, 0x2E, 0x32), text,
-                     Qt::white, base, window);
-    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
-    palette.setColor(QPalette::HighlightedText, text);
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, text);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(0x6E, 0x71, 0x75));
-    return palette;
 }
 
 } // namespace
@@ -90,7 +76,7 @@ int main(int argc, char** argv)
         ok &= save(count->outerWindow(), folder, "primecount.png");
 
         ok &= save(&main, folder, "main-window.png");
-        QApplication::setPalette(darkDesktop());
+        QApplication::setPalette(darkDesktopPalette());
         ok &= save(&main, folder, "main-window-dark.png");
         QApplication::setPalette(QPalette());
 

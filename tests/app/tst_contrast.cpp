@@ -11,6 +11,8 @@
 
 #include "support/TestSupport.h"
 
+#include "DarkDesktop.h"
+
 #include "about/frmAbout.h"
 #include "factor/frmPrimeFactorization.h"
 #include "primecount/frmPrimeCount.h"
@@ -316,22 +318,6 @@ QStringList checkForm(QWidget* form)
     return faults;
 }
 
-// A dark colour scheme as KDE's Breeze Dark sets it on the application.
-QPalette breezeDark()
-{
-    const QColor window(0x31, 0x36, 0x3B), text(0xEF, 0xF0, 0xF1), base(0x23, 0x26, 0x29);
-    QPalette palette(text, window, QColor(0x47, 0x4D, 0x54), QColor(0x1B, 0x1E, 0x20), QColor(0x2A, 0x2E, 0x32), text,
-                     Qt::white, base, window);
-    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
-    palette.setColor(QPalette::HighlightedText, text);
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::AlternateBase, window);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(0x6E, 0x71, 0x75));
-    return palette;
-}
-
 QString desktop()
 {
     const QString chosen = qEnvironmentVariable("QUORIN_CONTRAST_DESKTOP");
@@ -410,7 +396,7 @@ void ContrastTest::readableUnderEveryDesktop()
     QFETCH(Window, window);
     QFETCH(State, state);
     if (darkPalette)
-        QApplication::setPalette(breezeDark());
+        QApplication::setPalette(darkDesktopPalette());
     m_program = std::make_unique<Program>();
     MDIForm1& main = m_program->main();
 
