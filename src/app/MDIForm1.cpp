@@ -90,16 +90,23 @@ MDIForm1::MDIForm1()
 // calculator forward, with Shift the one before.
 void MDIForm1::addWindowKeys()
 {
-    auto add = [this](QList<QKeySequence> keys, void (QMdiArea::*step)()) {
+    auto add = [this](const QList<QKeySequence>& keys, bool forward) {
         auto* action = new QAction(this);
         action->setShortcuts(keys);
-        connect(action, &QAction::triggered, this, [this, step] { ui::runHandler([this, step] { (mdiArea->*step)(); }); });
+        connect(action, &QAction::triggered, this, [this, forward] {
+            ui::runHandler([this, forward] {
+                if (forward)
+                    mdiArea->activateNextSubWindow();
+                else
+                    mdiArea->activatePreviousSubWindow();
+            });
+        });
         addAction(action);
     };
-    add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)}, &QMdiArea::activateNextSubWindow);
+    add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)}, true);
     add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)},
-        &QMdiArea::activatePreviousSubWindow);
+        false);
 }
 
 void MDIForm1::start()

@@ -91,7 +91,7 @@ void KeyboardOnlyTest::toolbarButtons()
     QFETCH(Way, way);
     Program program;
     MDIForm1& main = program.main();
-    frmPrimeFactorization* f = program.factorization();
+    const QPointer<frmPrimeFactorization> f = program.factorization();
     QCOMPARE(focused(), f->Text1);
 
     if (way == Way::Shortcut) {
@@ -116,8 +116,9 @@ void KeyboardOnlyTest::toolbarButtons()
         }
     }
 
-    // Nothing was typed into the entry on the way.
-    QCOMPARE(f->Text1->text(), QString());
+    // Nothing was typed into the entry on the way (Exit may have taken it).
+    if (f)
+        QCOMPARE(f->Text1->text(), QString());
     switch (index) {
     case 1:
         QCOMPARE(main.mdiArea->activeSubWindow(), f->outerWindow());
