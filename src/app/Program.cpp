@@ -4,6 +4,7 @@
 #include "ui/Accessible.h"
 #include "ui/Design.h"
 #include "ui/Form.h"
+#include "ui/Keys.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ void prepareApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("quorin-prime"));
     ui::installLook();
     ui::installAccessibility();
+    ui::showFocusOnKeyboardUse();
 }
 
 int runQuorinPrime()

@@ -303,6 +303,19 @@ void CommandButton::keyPressEvent(QKeyEvent* event)
         QPushButton::keyPressEvent(event);
 }
 
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect mark = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    painter.drawRect(mark.adjusted(0, 0, -1, -1));
+}
+
 OptionButton::OptionButton(QWidget* parent)
     : QRadioButton(parent)
 {

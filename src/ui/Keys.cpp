@@ -1,8 +1,40 @@
 #include "ui/Keys.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace ui {
+
+namespace {
+
+class FocusCues : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(receiver)->window();
+        if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget* focused = window->focusWidget())
+                focused->update();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void showFocusOnKeyboardUse()
+{
+    static FocusCues* const cues = [] {
+        auto* created = new FocusCues;
+        QCoreApplication::instance()->installEventFilter(created);
+        return created;
+    }();
+    (void)cues;
+}
 
 bool isPlainEnter(const QKeyEvent& event)
 {

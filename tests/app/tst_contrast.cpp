@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -238,6 +239,67 @@ QString checkSelection(const QImage& image, const QRect& area, QColor face)
     return {};
 }
 
+// The focus mark of `button` as the keyboard puts the focus there: the
+// pixels that change when the focus comes, against the face they stand on.
+QString checkFocusMark(QWidget* form, QAbstractButton* button)
+{
+    const QString name = form->objectName() + QLatin1Char('/') + button->objectName();
+    // A key the user pressed in the window, which types nothing.
+    QTest::keyClick(button, Qt::Key_Shift);
+    button->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage without = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    button->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QImage with = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (with.size() != without.size())
+        return name + QStringLiteral(": focus changes the button's size");
+    const QColor face = dominant(without, without.rect().adjusted(3, 3, -3, -3));
+    QColor mark = face;
+    int changed = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            ++changed;
+            const QColor pixel(with.pixel(x, y));
+            if (contrast(pixel, face) > contrast(mark, face))
+                mark = pixel;
+        }
+    }
+    if (changed == 0)
+        return name + QStringLiteral(": no focus mark");
+    const double ratio = contrast(mark, face);
+    if (ratio < 3.0)
+        return QStringLiteral("%1: focus mark %2 on %3, contrast %4 < 3")
+            .arg(name, describe(mark), describe(face))
+            .arg(ratio, 0, 'f', 2);
+    return {};
+}
+
+// The focus marks of the button that has the focus and of every option
+// button, the focus put back where it was.
+QStringList checkFocusMarks(QWidget* form)
+{
+    QList<QAbstractButton*> buttons;
+    QPointer<QWidget> focused = form->focusWidget();
+    if (auto* button = qobject_cast<QAbstractButton*>(focused.data()))
+        buttons << button;
+    for (QRadioButton* option : form->findChildren<QRadioButton*>()) {
+        if (option != focused && option->isVisibleTo(form))
+            buttons << option;
+    }
+    QStringList faults;
+    for (QAbstractButton* button : buttons) {
+        if (button->isEnabled() && button->isVisible())
+            if (const QString fault = checkFocusMark(form, button); !fault.isEmpty())
+                faults << fault;
+    }
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    return faults;
+}
+
 // Checks every visible text and option indicator of `form` as it is now.
 QStringList checkForm(QWidget* form)
 {
@@ -404,6 +466,7 @@ void ContrastTest::readableUnderEveryDesktop()
     bool checked = false;
     auto check = [&](QWidget* form) {
         faults << checkForm(form);
+        faults << checkFocusMarks(form);
         checked = true;
     };
 

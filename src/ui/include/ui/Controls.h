@@ -134,6 +134,10 @@ protected:
     // Enter presses the button that has the focus, as Space does, whatever
     // the window's default button.
     void keyPressEvent(QKeyEvent* event) override;
+    // With the keyboard in use, the focus shows as the classic dotted
+    // rectangle in the caption's colour: the style's own mark, a tinted
+    // outline, hardly stands out from the design's faces.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class OptionButton : public QRadioButton {

@@ -20,6 +20,12 @@ bool isPlainEnter(const QKeyEvent& event);
 // repeats press the next button too. Whether the key was Enter.
 bool pressOnEnter(QPushButton& button, QKeyEvent& event);
 
+// Once the user works a window with the keys, its focus mark shows wherever
+// the focus goes, also where a handler moved it (Enter in an entry moves it
+// on to a button); the toolkit alone shows it only after Tab. Once, before
+// the first window opens.
+void showFocusOnKeyboardUse();
+
 // A window's default and cancel buttons; the focused button has had the key
 // first.
 class DialogButtons {
