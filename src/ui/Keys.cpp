@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace ui {
@@ -10,6 +11,8 @@ namespace {
 
 class FocusCues : public QObject {
 public:
+    using QObject::QObject;
+
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
@@ -28,12 +31,12 @@ public:
 
 void showFocusOnKeyboardUse()
 {
-    static FocusCues* const cues = [] {
-        auto* created = new FocusCues;
-        QCoreApplication::instance()->installEventFilter(created);
-        return created;
-    }();
-    (void)cues;
+    // One filter per application, which owns it.
+    static QPointer<FocusCues> cues;
+    if (!cues) {
+        cues = new FocusCues(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(cues);
+    }
 }
 
 bool isPlainEnter(const QKeyEvent& event)
