@@ -489,8 +489,20 @@ class BordersAndCaptions:
         self.assertLessEqual(rightmost, x + width - 3, '"F" reaches the edge of its option')
 
 
+class BordersAndCaptionsAt1(BordersAndCaptions, DesktopTest):
+    FACTOR = '1'
+
+
 class BordersAndCaptionsAt125(BordersAndCaptions, DesktopTest):
     FACTOR = '1.25'
+
+
+class BordersAndCaptionsAt15(BordersAndCaptions, DesktopTest):
+    FACTOR = '1.5'
+
+
+class BordersAndCaptionsAt175(BordersAndCaptions, DesktopTest):
+    FACTOR = '1.75'
 
 
 class BordersAndCaptionsAt2(BordersAndCaptions, DesktopTest):
