@@ -69,6 +69,12 @@ void LifetimeTest::openAndCloseLeavesNothing()
     main.factorization->Unload();
     settle();
     const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    // The style caches a bevel for every new palette until the cache is
+    // full; kept small, that bounded growth cannot hide the growth that
+    // matters, or stand in for it.
+    const int cacheLimit = QPixmapCache::cacheLimit();
+    QPixmapCache::setCacheLimit(64);
+    const auto restoreCache = qScopeGuard([cacheLimit] { QPixmapCache::setCacheLimit(cacheLimit); });
 
     const int rounds = qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS") > 0 ? qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS") : 500;
     long memoryAfterWarmUp = 0;
