@@ -83,11 +83,15 @@ struct PairDivisors {
             pair[p] = _mm512_add_epi16(first, _mm512_set1_epi16(short(32 * p)));
     }
 
+    // In place: written as an intrinsic, g++ 12 puts each sum in a register
+    // of its own and copies it back, eight copies a block in the hottest
+    // loop, which cost more than the adds.
     void next()
     {
+        const __m512i step = _mm512_set1_epi16(short(BlockWidth));
 #pragma GCC unroll 4
         for (int p = 0; p < BlockPairs; ++p)
-            pair[p] = _mm512_add_epi16(pair[p], _mm512_set1_epi16(short(BlockWidth)));
+            __asm__("vpaddw {%1, %0, %0|%0, %0, %1}" : "+v"(pair[p]) : "v"(step));
     }
 };
 
@@ -148,27 +152,38 @@ struct Block {
 };
 
 // The whole blocks from base, where block stands, as far as they end by
-// last; leaves both at the first block not done. Each round forms the next
-// block's products before it compares this one's, so that the compares never
-// hold up the multipliers.
+// last; leaves both at the first block not done. Each block's products are
+// formed before the block before it is compared, so that the compares never
+// hold up the multipliers. Two blocks a round, each with products of its own,
+// so that no round copies one block's products into the other's registers.
 template <class B, class... Dividends>
 bool wholeBlocks(B& block, Int32& base, Int32 last, __m512i lowBits, Dividends... dividends)
 {
     if (base + BlockWidth - 1 > last)
         return false;
-    Products current = block.products(dividends...);
-    for (; base + 2 * BlockWidth - 1 <= last; base += BlockWidth) {
+    Products even = block.products(dividends...);
+    for (;;) {
+        if (base + 2 * BlockWidth - 1 > last) {
+            base += BlockWidth;
+            block.next();
+            return even.divide(lowBits);
+        }
         block.next();
-        const Products ahead = block.products(dividends...);
-        if (current.divide(lowBits))
+        const Products odd = block.products(dividends...);
+        if (even.divide(lowBits))
             return true;
-        current = ahead;
+        base += BlockWidth;
+        if (base + 2 * BlockWidth - 1 > last) {
+            base += BlockWidth;
+            block.next();
+            return odd.divide(lowBits);
+        }
+        block.next();
+        even = block.products(dividends...);
+        if (odd.divide(lowBits))
+            return true;
+        base += BlockWidth;
     }
-    if (current.divide(lowBits))
-        return true;
-    base += BlockWidth;
-    block.next();
-    return false;
 }
 
 bool blockRange(__m512 dividend, Int32 c, Int32 first, Int32 last)
