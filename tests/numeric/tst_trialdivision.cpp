@@ -528,6 +528,7 @@ void TrialDivisionTest::knownPrimeCounts_data()
     QTest::addColumn<int>("upper");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("last");
+    QTest::newRow("to 30, where 2, 3 and 5 need the root bound") << 2 << 30 << 10 << 29;
     QTest::newRow("pi(10^6)") << 2 << 1000000 << 78498 << 999983;
     QTest::newRow("last thousand of the count") << 214748264 << 214749263 << 48 << 214749239;
 }
