@@ -230,16 +230,24 @@ void frmPrimeCount::CountInterval()
         Int32 PairCount = 0;
         Int32 PreviousPrime = 0;
         Int32 LastPairEnd = 0;
-        for (Int32 candidate = lower; candidate <= upper; checkedIncrement(candidate)) {
-            if (!ui::YieldToEvents(*this))
+        // The integer reached goes to its label only when events may show
+        // it, and at the end: one write less per candidate.
+        Int32 candidate = lower;
+        const auto showReached = [&] {
+            if (candidate > lower)
+                lblUEndpoint->setNumber(candidate - 1);
+        };
+        for (; candidate <= upper; checkedIncrement(candidate)) {
+            if (!ui::YieldToEvents(*this, showReached))
                 return; // closed: nothing more is written to it
             if (StopRequested.setSince(begun))
                 break;
             CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
-            lblUEndpoint->setNumber(candidate);
         }
-        if (!StopRequested.setSince(begun))
+        if (!StopRequested.setSince(begun)) {
+            showReached();
             lblMessage->setCaption(DoneMessage);
+        }
     }, CountMessages, messageTo(lblMessage));
 }
 
@@ -252,7 +260,7 @@ Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& Prime
             return;
         if (PrimeCount == 0)
             lblPrimeCount->setNumber(PrimeCount);
-        if (hasDivisorUpTo(candidate, RootBound(candidate)))
+        if (!isPrimeByTrialDivision(candidate))
             return;
         PrimeCount = checkedAdd(PrimeCount, Int32{1});
         if (PrimeCount > 1) {

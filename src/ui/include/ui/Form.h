@@ -145,11 +145,23 @@ private:
 void EndProgram();
 
 // Yields, then tells whether `form` is still loaded. A computation returns
-// at once, touching nothing, when it is not.
+// at once, touching nothing, when it is not. beforeEvents runs first
+// whenever events may run, so that what only the screen needs can wait
+// until then. Only events unload a form, and a computation starts in a
+// handler of a loaded one, so a call that runs no events need not look.
+template <class BeforeEvents>
+bool YieldToEvents(const Form& form, BeforeEvents&& beforeEvents)
+{
+    if (--detail::yieldCountdown > 0)
+        return true;
+    beforeEvents();
+    detail::yieldSlow();
+    return form.isLoaded();
+}
+
 inline bool YieldToEvents(const Form& form)
 {
-    YieldToEvents();
-    return form.isLoaded();
+    return YieldToEvents(form, [] {});
 }
 
 // Shows the window kept in `slot`: an open one is only activated, else a
