@@ -38,17 +38,19 @@ __m512i quotientBits(__m512 c, const float* x)
     return _mm512_castps_si512(_mm512_fmadd_ps(c, _mm512_load_ps(x), _mm512_set1_ps(QuotientShift)));
 }
 
-bool doubleRange(Int32 c, Int32 last)
+// The least d in 2..last that divides c, or 0 for none.
+Int32 leastDoubleDivisor(Int32 c, Int32 last)
 {
     const __m512d dividend = _mm512_set1_pd(c);
     const double* x = doubleReciprocals;
     for (Int32 next = 2; next <= last; next += 8, x += 8) {
         const __mmask8 inRange = last - next >= 7 ? 0xFF : __mmask8((1u << (last - next + 1)) - 1);
         const __m512i t = _mm512_castpd_si512(_mm512_fmadd_pd(dividend, _mm512_load_pd(x), _mm512_set1_pd(FractionShift)));
-        if (_mm512_mask_testn_epi64_mask(inRange, t, _mm512_set1_epi64(FractionBits)) != 0)
-            return true;
+        const __mmask8 hits = _mm512_mask_testn_epi64_mask(inRange, t, _mm512_set1_epi64(FractionBits));
+        if (hits != 0)
+            return next + __builtin_ctz(hits);
     }
-    return false;
+    return 0;
 }
 
 // n d mod 2^16 of each divisor of a block, pair by pair.
@@ -298,8 +300,14 @@ bool floatRange(Int32 c, Int32 first, Int32 last)
 bool avx512(Int32 c, Int32 bound)
 {
     const Int32 start = (c >> FusedQuotientBits) + 1;
-    if (start > 2 && doubleRange(c, bound < start - 1 ? bound : start - 1))
-        return true;
+    // The doubles run to start - 1 whatever the bound, so that the branch
+    // that ends most composite candidates need not wait for the square root
+    // the bound comes from. The program's bounds reach past them; for a
+    // smaller one, the least divisor found decides.
+    if (start > 2) {
+        if (const Int32 least = leastDoubleDivisor(c, start - 1))
+            return bound >= start - 1 || least <= bound;
+    }
     const Int32 first = start > 2 ? start : 2;
     return first <= bound && floatRange(c, first, bound);
 }

@@ -89,8 +89,12 @@ struct VectorKernel {
     static bool run(Int32 c, Int32 bound)
     {
         const Int32 start = floatStart(c);
-        if (start > 2 && doubleRange(c, bound < start - 1 ? bound : start - 1))
-            return true;
+        // The doubles run to start - 1 whatever the bound, so that the branch
+        // that ends most composite candidates need not wait for the square
+        // root the bound comes from. The program's bounds reach past them;
+        // a smaller bound asks again.
+        if (start > 2 && doubleRange(c, start - 1))
+            return bound >= start - 1 || doubleRange(c, bound);
         const Int32 first = start > 2 ? start : 2;
         return first <= bound && floatRange(c, first, bound);
     }
