@@ -88,6 +88,8 @@ void frmPrimeFactorization::Text1_KeyPress(qint16& keyAscii)
     const qsizetype lengthBefore = Text1->text().size();
     Text1->setMaximumLength(MaxDigits);
     if (!isDigitCode(keyAscii) && keyAscii != KeyBackspace && keyAscii != KeyEnter) {
+        if (!lblInput->isVisibleTo(this))
+            announce(lblInput->caption().trimmed());
         lblInput->setVisible(true);
         keyAscii = 0;
     }
@@ -97,8 +99,10 @@ void frmPrimeFactorization::Text1_KeyPress(qint16& keyAscii)
         Factorize();
         return;
     }
-    if (lengthBefore == MaxDigits && keyAscii != KeyBackspace)
+    if (lengthBefore == MaxDigits && keyAscii != KeyBackspace) {
         lblDisplay->setCaption(QStringLiteral("Maximum ") + NumberText(MaxDigits) + QStringLiteral(" digits."));
+        announce(lblDisplay->caption());
+    }
 }
 
 void frmPrimeFactorization::Text1_Click()
@@ -148,6 +152,7 @@ void frmPrimeFactorization::Factorize()
     Int16 TermCount = 0;
     if (Number < 2) {
         lblDisplay->setCaption(RejectMessage);
+        announce(RejectMessage);
         cmdPerform->setEnabled(false);
         Text1->setEnabled(true);
         cmdClear->setEnabled(true);
@@ -156,6 +161,7 @@ void frmPrimeFactorization::Factorize()
     }
     cmdPerform->setEnabled(false);
     lblDisplay->setCaption(PerformingMessage);
+    announce(PerformingMessage);
 
     // Every integer up to the entered number's bound, composites too, and on
     // to the end even once Number has come down to 1.
@@ -168,6 +174,7 @@ void frmPrimeFactorization::Factorize()
     if (ExponentSum == 0) {
         lblDisplay->setCaption(QString());
         lblResult->setCaption(NumberText(Entered) + PrimeMessage);
+        announce(lblResult->caption());
         cmdClear->setEnabled(true);
         giveFocus(cmdClear);
         Text1->setEnabled(true);
@@ -179,6 +186,8 @@ void frmPrimeFactorization::Factorize()
             return;
     }
     lblDisplay->setCaption(FactorsHeading + Text1->text() + u' ');
+    // The heading ends in a blank of its own.
+    announce(lblDisplay->caption() + lblResult->caption());
     cmdClear->setEnabled(true);
     giveFocus(cmdClear);
     Text1->setEnabled(true);

@@ -4,6 +4,10 @@
 #include "numeric/TrialDivision.h"
 #include "numeric/TwinPairs.h"
 
+#include <QScopeGuard>
+
+#include <chrono>
+
 using namespace numeric;
 
 namespace {
@@ -12,6 +16,11 @@ const QString CountingMessage = QStringLiteral("Counting");
 const QString DoneMessage = QStringLiteral("Done");
 const QString NoPairs = QStringLiteral("No Pairs.");
 const QString HighestEndpoint = QStringLiteral("214749263");
+// What a screen reader hears when the user stops a count; the screen
+// shows the window emptied.
+const QString StoppedMessage = QStringLiteral("Stopped");
+// A long count tells a screen reader its figures this often.
+constexpr auto ProgressSpacing = std::chrono::seconds(3);
 constexpr double HighestValue = 214749263.0;
 
 const TrapMessages CountMessages{
@@ -153,6 +162,7 @@ void frmPrimeCount::cmdPerform_Click()
             Text2->setEnabled(false);
             lblPrimeCount->setCaption(QStringLiteral("0"));
             lblPair->setCaption(QStringLiteral("0"));
+            announce(countsText());
             return;
         }
         StopRequested.clear();
@@ -189,6 +199,8 @@ void frmPrimeCount::optPair_Click()
 
 void frmPrimeCount::ResetWindow()
 {
+    if (m_counting)
+        announce(StoppedMessage);
     Text1->setText(QString());
     Text2->setText(QString());
     StopRequested.set();
@@ -207,6 +219,17 @@ void frmPrimeCount::answerEqualEndpoints(Int32 value)
         prime = value >= 2 && isPrimeByTrialDivision(value);
     lblPrimeCount->setCaption(prime ? QStringLiteral("1") : QStringLiteral("0"));
     lblPair->setCaption(QStringLiteral("0"));
+    announce(countsText());
+}
+
+QString frmPrimeCount::countsText() const
+{
+    const QString primes = lblPrimeCount->caption();
+    const QString pairs = lblPair->caption();
+    // "No Pairs." speaks for itself.
+    const bool pairCount = !pairs.isEmpty() && pairs.front().isDigit();
+    return Label4->caption() + u' ' + (primes.isEmpty() ? QStringLiteral("0") : primes) + QStringLiteral(", ")
+        + (pairCount ? Label8->caption() + u' ' + pairs : pairs.isEmpty() ? Label8->caption() + QStringLiteral(" 0") : pairs);
 }
 
 void frmPrimeCount::CountInterval()
@@ -224,7 +247,11 @@ void frmPrimeCount::CountInterval()
         Text2->setText(NumberText(upper));
         lblLEndpoint->setCaption(Text1->text());
         lblMessage->setCaption(CountingMessage);
+        announce(CountingMessage);
         const quint64 begun = StopRequested.mark();
+        m_counting = true;
+        const auto counted = qScopeGuard([this] { m_counting = false; });
+        auto progressDue = std::chrono::steady_clock::now() + ProgressSpacing;
 
         Int32 PrimeCount = 0;
         Int32 PairCount = 0;
@@ -237,8 +264,17 @@ void frmPrimeCount::CountInterval()
             if (candidate > lower)
                 lblUEndpoint->setNumber(candidate - 1);
         };
+        // Before events run, and so seldom enough that a clock read is free.
+        const auto beforeEvents = [&] {
+            showReached();
+            if (const auto now = std::chrono::steady_clock::now(); now >= progressDue) {
+                progressDue = now + ProgressSpacing;
+                announce(CountingMessage + QStringLiteral(": ") + countsText() + QStringLiteral(", ")
+                         + lblUEndpoint->accessibleName() + u' ' + lblUEndpoint->caption());
+            }
+        };
         for (; candidate <= upper; checkedIncrement(candidate)) {
-            if (!ui::YieldToEvents(*this, showReached))
+            if (!ui::YieldToEvents(*this, beforeEvents))
                 return; // closed: nothing more is written to it
             if (StopRequested.setSince(begun))
                 break;
@@ -247,6 +283,7 @@ void frmPrimeCount::CountInterval()
         if (!StopRequested.setSince(begun)) {
             showReached();
             lblMessage->setCaption(DoneMessage);
+            announce(DoneMessage + QStringLiteral(": ") + countsText());
         }
     }, CountMessages, messageTo(lblMessage));
 }

@@ -295,6 +295,7 @@ void frmPrimeList::txtEnter_Change()
             txtEnter->setText(NumberText(HighestLower)); // runs this handler once more
             showArrow(QStringLiteral("Max Lr Endpoint"));
             lblInput->setVisible(false);
+            announce(lblArrow->caption());
         }
         L_Limit = RoundToLong(LeadingValue(txtEnter->text()));
         const Int32 upper = checkedAdd(L_Limit, Int32{Interval});
@@ -379,6 +380,19 @@ void frmPrimeList::ListInterval(Int32 lower)
         lblResult->setCaption(NoPrimesText);
         lblPair->setCaption(QString());
     }
+    announceListing();
+}
+
+void frmPrimeList::announceListing()
+{
+    QStringList heard;
+    for (const ui::Label* label : {lblResult, lblPair, lblCount}) {
+        if (const QString text = ui::Label::readable(label->caption()).simplified(); !text.isEmpty())
+            heard << text;
+    }
+    if (lblArrow->isVisibleTo(this))
+        heard << lblArrow->caption();
+    announce(heard.join(u'\n'));
 }
 
 void frmPrimeList::ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& FirstPrime, QString& StatsText,

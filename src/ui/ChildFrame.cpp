@@ -25,6 +25,11 @@ ChildFrame::ChildFrame(QWidget* form, bool minimizeButton, std::function<void()>
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Tab wraps round within the window, from the last control straight to
+    // the first: were the frame a stop of its own, it would take the focus
+    // on the way and pass it on, and a screen reader would be told of the
+    // frame last, after the control.
+    setFocusPolicy(Qt::ClickFocus);
     setWidget(form);
     fixSize(true);
     setWindowIcon(programIcon());

@@ -1,5 +1,6 @@
 #include "ui/Controls.h"
 
+#include "AccessibleUpdates.h"
 #include "ui/Keys.h"
 
 #include <QAccessible>
@@ -34,20 +35,6 @@ QEvent::Type captionChanged()
     return type;
 }
 
-// Tells listening assistive technology what a label shows now; once per
-// caption reaching the screen, not once per write.
-void announceCaption(Label* label, const QString& before, const QString& now)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTextUpdateEvent update(label, 0, before, now);
-    QAccessible::updateAccessibility(&update);
-    if (label->accessibleName().isEmpty()) {
-        QAccessibleEvent renamed(label, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
-}
-
 } // namespace
 
 void flushCaptions()
@@ -56,11 +43,36 @@ void flushCaptions()
 }
 
 Label::Label(QWidget* parent)
-    : QLabel(parent)
+    : QLabel(parent),
+      m_told(std::make_unique<PacedText>(this))
 {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true); // MouseMove comes without a button held
+}
+
+Label::~Label() = default;
+
+QString Label::readable(const QString& caption)
+{
+    // "&Enter" reads "Enter", "&&" one ampersand.
+    QString shown = caption;
+    if (shown.contains(QLatin1Char('&'))) {
+        QString plain;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i) == QLatin1Char('&') && i + 1 < shown.size())
+                ++i;
+            plain += shown.at(i);
+        }
+        shown = plain;
+    }
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+QString Label::shownText() const
+{
+    return readable(text());
 }
 
 QString Label::caption() const
@@ -93,9 +105,8 @@ void Label::showCaption()
     m_queued = false;
     const QString current = caption();
     if (text() != current) {
-        const QString before = text();
         setText(current);
-        announceCaption(this, before, current);
+        m_told->shown(shownText(), isVisible());
         // The toolkit marks and grabs a label's access key only with a buddy;
         // the window decides where the focus goes, so the label is its own.
         if (current.contains(QLatin1Char('&')) && !buddy())

@@ -1,5 +1,6 @@
 #include "ui/Services.h"
 
+#include "AccessibleUpdates.h"
 #include "ServiceState.h"
 #include "ui/Controls.h"
 
@@ -24,6 +25,12 @@ using Clock = std::chrono::steady_clock;
 // Events run when this much time has passed since they last ran: well
 // under a display frame, so no user can tell.
 constexpr auto Slice = std::chrono::milliseconds(5);
+// A screen reader asks about what it is told in a run of calls, each sent
+// once the last is answered. Answered once per slice, a run of a hundred
+// would take half a second and its speech would fall behind the keys; so
+// while its calls keep coming, with no more than this between them, they
+// are answered as they come.
+constexpr auto ListenerFollowUp = std::chrono::milliseconds(2);
 // Between clock reads: often enough to keep the slice, rare enough to be free.
 constexpr auto CheckSpacing = std::chrono::microseconds(50);
 constexpr int MaxCallsBetweenChecks = 1 << 16;
@@ -47,6 +54,9 @@ class FramePacer : public QObject {
 public:
     bool holding = false;
     Clock::time_point lastFrame;
+    // A screen reader has called the accessibility bridge since this was
+    // cleared.
+    bool listenerCalled = false;
 
     FramePacer()
     {
@@ -58,6 +68,9 @@ public:
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        // The bridge is a D-Bus object; each call reaches it as a posted call.
+        if (event->type() == QEvent::MetaCall && receiver->inherits("QDBusVirtualObject"))
+            listenerCalled = true;
         if (!holding || event->type() != QEvent::UpdateRequest || !receiver->isWidgetType())
             return false;
         QWidget* window = static_cast<QWidget*>(receiver);
@@ -102,6 +115,7 @@ Clock::duration frameInterval()
 void runEvents()
 {
     flushCaptions();
+    tellDueTexts(false);
     FramePacer& pacer = framePacer();
     const Clock::time_point now = Clock::now();
     const bool frameDue = now - pacer.lastFrame >= frameInterval();
@@ -113,7 +127,15 @@ void runEvents()
     // yield outside any handler holds nothing: no return would release it.
     const bool outerHolding = pacer.holding;
     pacer.holding = !frameDue && handlerDepth > 0;
+    pacer.listenerCalled = false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (Clock::time_point until = Clock::now() + ListenerFollowUp; pacer.listenerCalled && !detail::ending;) {
+        pacer.listenerCalled = false;
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        while (!pacer.listenerCalled && !detail::ending && Clock::now() < until);
+        until = Clock::now() + ListenerFollowUp;
+    }
     pacer.holding = outerHolding;
     lastEvents = lastCheck = Clock::now();
     // The work per call may differ in the next slice: learn its pace anew.

@@ -1,5 +1,6 @@
 #include "ui/ServiceHooks.h"
 
+#include "../AccessibleUpdates.h"
 #include "../ServiceState.h"
 #include "ui/Services.h"
 
@@ -9,6 +10,11 @@ void setYieldOnEveryCall(bool on)
 {
     detail::everyCall = on;
     detail::yieldCountdown = 1;
+}
+
+void watchAssistiveEvents(std::function<void(QAccessibleEvent&)> watcher)
+{
+    detail::setAssistiveObserver(std::move(watcher));
 }
 
 void resetProgramEnd()

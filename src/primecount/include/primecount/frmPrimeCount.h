@@ -84,4 +84,9 @@ private:
 
     void answerEqualEndpoints(Int32 value);
     void clampEntry(ui::TextBox* entry);
+    // The two counts as a screen reader hears them.
+    QString countsText() const;
+
+    // A count of this window is running (to tell a screen reader it stopped).
+    bool m_counting = false;
 };

@@ -79,6 +79,8 @@ private:
     // L_Limit from the lower endpoint label, 1 in place of 0.
     void limitFromLabel();
     void showArrow(const QString& text);
+    // Tells a screen reader the listing and the hint beside it.
+    void announceListing();
     void showIntervalTip(ui::Label* label, const QString& joiner);
 
     Int16 ClearMode = numeric::FalseFlag;

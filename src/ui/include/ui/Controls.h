@@ -14,9 +14,12 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ui {
+
+class PacedText;
 
 // Hands every changed label caption to the screen.
 void flushCaptions();
@@ -25,6 +28,7 @@ class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent);
+    ~Label() override;
 
     // The caption is current at once; the QLabel shows it when events run
     // next or the handler returns, so repeated writes cost almost nothing.
@@ -42,6 +46,12 @@ public:
 
     // Shows the caption now rather than when events run next.
     void flushCaption();
+
+    // The text as it stands on the screen, without access-key marks and
+    // with line breaks as one character, for a screen reader.
+    QString shownText() const;
+    // The same of a caption.
+    static QString readable(const QString& caption);
 
     // What Alt and the letter after an ampersand in the caption do: the
     // window moves the focus on (a caption without one has no access key).
@@ -80,6 +90,8 @@ private:
     bool m_border = false;
     qint32 m_number = 0;
     bool m_queued = false;
+    // What listening assistive technology has been told the label shows.
+    std::unique_ptr<PacedText> m_told;
 };
 
 // KeyPress codes the windows' key filters test for.

@@ -8,6 +8,7 @@
 // closed while one of its handlers is suspended in a yield is only hidden
 // and marked unloaded, and is destroyed once the last handler has returned.
 
+#include "ui/Announcer.h"
 #include "ui/Controls.h"
 #include "ui/Design.h"
 #include "ui/FocusOrder.h"
@@ -109,13 +110,19 @@ protected:
 
     void setCaption(const QString& caption);
 
+    // Tells a screen reader `text` without moving the focus (see Announcer).
+    void announce(const QString& text) { m_announcer.announce(text); }
+
     // Where a handler's trapped error goes: the window's message label,
-    // unless the window was closed while the handler ran.
-    auto messageTo(Label* label) const
+    // and to a screen reader, unless the window was closed while the
+    // handler ran.
+    auto messageTo(Label* label)
     {
         return [this, label](const QString& message) {
-            if (m_loaded)
+            if (m_loaded) {
                 label->setCaption(message);
+                announce(message);
+            }
         };
     }
 
@@ -135,6 +142,7 @@ private:
     QWidget* m_outerWindow = this;
     QMdiArea* m_area = nullptr;
     FocusOrder m_focusOrder{this};
+    Announcer m_announcer{this};
     QPointer<QWidget> m_pendingFocus;
     DialogButtons m_dialogButtons;
 };

@@ -2,7 +2,15 @@
 
 // For tests only; the program does not link this.
 
+#include <functional>
+
+class QAccessibleEvent;
+
 namespace ui::testing {
+
+// Receives what the program tells assistive technology itself (label
+// texts, announcements), as if a screen reader listened; empty stops it.
+void watchAssistiveEvents(std::function<void(QAccessibleEvent&)> watcher);
 
 // Every yield runs the event loop, so tests can act inside any yield.
 void setYieldOnEveryCall(bool on);
