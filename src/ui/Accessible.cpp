@@ -240,8 +240,7 @@ public:
         if (!line.isValid())
             return {};
         const qreal left = line.cursorToX(offset);
-        const qreal right = offset + 1 < line.textStart() + line.textLength() ? line.cursorToX(offset + 1)
-                                                                               : line.x() + line.naturalTextWidth();
+        const qreal right = line.cursorToX(offset + 1);
         const QRectF box(std::min(left, right), line.y(), std::abs(right - left), line.height());
         const QRect local = box.translated(m_layoutOrigin).toAlignedRect();
         return inScreenPixels(QRect(widget()->mapToGlobal(local.topLeft()), local.size()), widget());

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMdiArea>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolBar>
@@ -55,6 +56,11 @@ private slots:
     void labelsOfferTheirText();
     void extentsAreInScreenPixels_data();
     void extentsAreInScreenPixels();
+    void labelsPlaceEachCharacter();
+    void anEntryIsOneRunOfText();
+    void tabWrapsRoundWithoutTheFrame_data();
+    void tabWrapsRoundWithoutTheFrame();
+    void theWorkspaceIsTheClientArea();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -250,4 +256,106 @@ void AccessibilityTest::extentsAreInScreenPixels()
 }
 
 QTEST_MAIN(AccessibilityTest)
+// A screen reader's review of the screen reads a label by the places of
+// its characters: each one inside the label, along its line, and found
+// again at its own place.
+void AccessibilityTest::labelsPlaceEachCharacter()
+{
+    frmPrimeFactorization* f = m_program->factorization();
+    QTest::keyClicks(f->Text1, QStringLiteral("360"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    ui::flushCaptions();
+    QAccessibleInterface* result = QAccessible::queryAccessibleInterface(f->lblResult);
+    QAccessibleTextInterface* text = result->textInterface();
+    const int count = text->characterCount();
+    QCOMPARE(text->text(0, count), QStringLiteral("2 ^ 3  ,  3 ^ 2  ,  5 ^ 1"));
+    const QRect label = result->rect();
+    int previousRight = label.left();
+    for (int i = 0; i < count; ++i) {
+        const QRect character = text->characterRect(i);
+        QVERIFY2(!character.isEmpty() || text->text(i, i + 1) == QLatin1String(" "), qPrintable(QString::number(i)));
+        QVERIFY2(label.contains(character.center()), qPrintable(QString::number(i)));
+        QVERIFY2(character.left() >= previousRight - 1, qPrintable(QStringLiteral("%1: %2..%3 after %4").arg(i).arg(character.left()).arg(character.right()).arg(previousRight)));
+        previousRight = character.right();
+        if (text->text(i, i + 1) != QLatin1String(" "))
+            QCOMPARE(text->offsetAtPoint(character.center()), i);
+    }
+    // Centred, as drawn: as much room on the left as on the right.
+    const int leftRoom = text->characterRect(0).left() - label.left();
+    const int rightRoom = label.right() - text->characterRect(count - 1).right();
+    QVERIFY2(std::abs(leftRoom - rightRoom) <= 4, qPrintable(QStringLiteral("%1 %2").arg(leftRoom).arg(rightRoom)));
+    QCOMPARE(text->characterRect(count), QRect());
+}
+
+// Orca joins attribute runs to find what to read; "123456" as runs that
+// each end where they begin is read without its last digit.
+void AccessibilityTest::anEntryIsOneRunOfText()
+{
+    frmPrimeFactorization* f = m_program->factorization();
+    QTest::keyClicks(f->Text1, QStringLiteral("123456"));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(f->Text1)->textInterface();
+    QVERIFY(text);
+    for (int offset : {0, 3, 5, 6}) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 6));
+    }
+    QVERIFY(text->characterRect(5).width() > 0);
+}
+
+// Tab and Shift+Tab past either end of a window's order go straight to the
+// other end; the focus never rests on the window's frame on the way, where
+// a screen reader would be told of the frame after the control.
+void AccessibilityTest::tabWrapsRoundWithoutTheFrame_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("factorization, after a result") << 1 << "cmdClear" << true << "Text1";
+    QTest::newRow("factorization, backwards") << 1 << "Text1" << false << "cmdClear";
+    QTest::newRow("list") << 2 << "optDisFalse" << true << "txtFocus";
+    QTest::newRow("count") << 3 << "optDisjoined" << true << "Text1";
+}
+
+void AccessibilityTest::tabWrapsRoundWithoutTheFrame()
+{
+    QFETCH(int, button);
+    QFETCH(QString, from);
+    QFETCH(bool, forward);
+    QFETCH(QString, to);
+    MDIForm1& main = m_program->main();
+    frmPrimeFactorization* f = m_program->factorization();
+    if (button == 1) {
+        QTest::keyClicks(f->Text1, QStringLiteral("360"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        QTRY_VERIFY(!f->cmdPerform->isEnabled());
+    } else {
+        m_program->pressToolbarButton(button);
+    }
+    QWidget* form = button == 1 ? static_cast<QWidget*>(f)
+                  : button == 2 ? static_cast<QWidget*>(main.primeList)
+                                : static_cast<QWidget*>(main.primeCount);
+    QWidget* start = form->findChild<QWidget*>(from);
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(start->hasFocus());
+    QList<QWidget*> visited;
+    QMetaObject::Connection watching
+        = connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) { visited << now; });
+    QTest::keyClick(start, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    disconnect(watching);
+    QCOMPARE(visited.size(), 1);
+    QCOMPARE(visited.front()->objectName(), to);
+}
+
+// The main window's workspace behind its child windows is its client area:
+// not announced each time the focus enters a child window.
+void AccessibilityTest::theWorkspaceIsTheClientArea()
+{
+    QMdiArea* area = m_program->main().findChild<QMdiArea*>();
+    QVERIFY(area);
+    QCOMPARE(QAccessible::queryAccessibleInterface(area)->role(), QAccessible::Client);
+}
+
 #include "tst_accessibility.moc"
