@@ -99,6 +99,12 @@ frmPrimeCount::frmPrimeCount()
     lblUEndpoint->setAccessibleName(QStringLiteral("Integer reached"));
     optDisjoined->setAccessibleName(QStringLiteral("Disjoined Pairs: T"));
     optPair->setAccessibleName(QStringLiteral("Disjoined Pairs: F"));
+    // Each caption labels what stands under it, so that a screen reader
+    // takes the two as one.
+    Label1->setBuddy(Text1);
+    Label2->setBuddy(Text2);
+    Label4->setBuddy(lblPrimeCount);
+    Label8->setBuddy(lblPair);
 
     on(cmdPerform, &QPushButton::clicked, &frmPrimeCount::cmdPerform_Click);
     on(cmdClear, &QPushButton::clicked, &frmPrimeCount::cmdClear_Click);

@@ -120,8 +120,14 @@ frmPrimeList::frmPrimeList()
     Option1->setAccessibleName(QStringLiteral("Interval of 10"));
     Option2->setAccessibleName(QStringLiteral("Interval of 100"));
     Option3->setAccessibleName(QStringLiteral("Interval of 1000"));
-    optDisjoined->setAccessibleName(QStringLiteral("Disjoined Pairs: T"));
-    optDisFalse->setAccessibleName(QStringLiteral("Disjoined Pairs: F"));
+    // The frame names the pair-mode group; each option is named by its own
+    // caption, so that the group is heard once, with the choice.
+    optDisjoined->setAccessibleName(QStringLiteral("T"));
+    optDisFalse->setAccessibleName(QStringLiteral("F"));
+    // Each caption labels what stands under it, so that a screen reader
+    // takes the two as one.
+    Label1->setBuddy(txtFocus);
+    lblInput->setBuddy(lblLowerLimit);
 
     // lblInput stands last: its access key, while it reads "&Enter", moves
     // the focus on from there.

@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QPointer>
@@ -148,7 +149,16 @@ public:
     QWindow* window() const override { return m_toolkit->window(); }
     QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
-        return m_toolkit->relations(match);
+        // A frame's title names the group, which a screen reader announces
+        // as the options' container; the toolkit also makes it the label of
+        // each option in it, and the title is heard twice.
+        auto related = m_toolkit->relations(match);
+        related.removeIf([this](const auto& relation) {
+            const bool frameAndOption = (relation.second & (QAccessible::Label | QAccessible::Labelled))
+                && relation.first && (qobject_cast<QGroupBox*>(relation.first->object()) || qobject_cast<QGroupBox*>(m_widget.data()));
+            return frameAndOption;
+        });
+        return related;
     }
     QAccessibleInterface* focusChild() const override { return m_toolkit->focusChild(); }
     QAccessibleInterface* childAt(int x, int y) const override { return childAtScreenPoint(this, x, y); }

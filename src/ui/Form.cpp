@@ -4,6 +4,7 @@
 #include "ui/WindowSystem.h"
 #include "ui/Icon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -54,6 +55,28 @@ void Form::destroyAll()
             delete form->m_outerWindow;
     }
 }
+
+namespace detail {
+
+namespace {
+int unheardDepth = 0;
+QAccessible::UpdateHandler heardBefore = nullptr;
+} // namespace
+
+Unheard::Unheard()
+{
+    // An update handler takes every event in place of the bridge.
+    if (unheardDepth++ == 0)
+        heardBefore = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+}
+
+Unheard::~Unheard()
+{
+    if (--unheardDepth == 0)
+        QAccessible::installUpdateHandler(heardBefore);
+}
+
+} // namespace detail
 
 void EndProgram()
 {

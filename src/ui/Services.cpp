@@ -68,7 +68,8 @@ public:
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        // The bridge is a D-Bus object; each call reaches it as a posted call.
+        // Qt 6.4's AT-SPI bridge is a D-Bus object of the main thread; each
+        // call of a screen reader reaches it as a posted call.
         if (event->type() == QEvent::MetaCall && receiver->inherits("QDBusVirtualObject"))
             listenerCalled = true;
         if (!holding || event->type() != QEvent::UpdateRequest || !receiver->isWidgetType())

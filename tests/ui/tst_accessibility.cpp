@@ -61,6 +61,8 @@ private slots:
     void tabWrapsRoundWithoutTheFrame_data();
     void tabWrapsRoundWithoutTheFrame();
     void theWorkspaceIsTheClientArea();
+    void eachNameOnceInAWindow_data();
+    void eachNameOnceInAWindow();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -356,6 +358,62 @@ void AccessibilityTest::theWorkspaceIsTheClientArea()
     QMdiArea* area = m_program->main().findChild<QMdiArea*>();
     QVERIFY(area);
     QCOMPARE(QAccessible::queryAccessibleInterface(area)->role(), QAccessible::Client);
+}
+
+// A screen reader finds a control by its name: within a window no two
+// objects share one, but a caption and the control it labels, which it
+// presents as one.
+void AccessibilityTest::eachNameOnceInAWindow_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("factorization") << 1;
+    QTest::newRow("prime list") << 2;
+    QTest::newRow("prime list, an entry typed") << -2;
+    QTest::newRow("prime count") << 3;
+    QTest::newRow("About") << 4;
+}
+
+void AccessibilityTest::eachNameOnceInAWindow()
+{
+    QFETCH(int, button);
+    MDIForm1& main = m_program->main();
+    const bool entering = button < 0;
+    button = std::abs(button);
+    if (button != 1)
+        m_program->pressToolbarButton(button);
+    if (entering)
+        click(main.primeList->cmdClear);
+    ui::flushCaptions();
+    QWidget* form = button == 1 ? static_cast<QWidget*>(main.factorization)
+                  : button == 2 ? static_cast<QWidget*>(main.primeList)
+                  : button == 3 ? static_cast<QWidget*>(main.primeCount)
+                                : static_cast<QWidget*>(main.about);
+    QList<QAccessibleInterface*> all;
+    collect(QAccessible::queryAccessibleInterface(form), all);
+    QMultiHash<QString, QAccessibleInterface*> byName;
+    for (QAccessibleInterface* accessible : all) {
+        if (!accessible->state().invisible && !accessible->text(QAccessible::Name).isEmpty())
+            byName.insert(accessible->text(QAccessible::Name), accessible);
+    }
+    QStringList shared;
+    for (const QString& name : byName.uniqueKeys()) {
+        const QList<QAccessibleInterface*> named = byName.values(name);
+        if (named.size() == 1)
+            continue;
+        QStringList objects;
+        for (QAccessibleInterface* accessible : named)
+            objects << accessible->object()->objectName();
+        bool oneThing = named.size() == 2;
+        if (oneThing) {
+            const auto labels = named.at(0)->relations(QAccessible::Label) + named.at(1)->relations(QAccessible::Label);
+            oneThing = std::any_of(labels.begin(), labels.end(), [&](const auto& relation) {
+                return relation.first->object() == named.at(0)->object() || relation.first->object() == named.at(1)->object();
+            });
+        }
+        if (!oneThing)
+            shared << name + QStringLiteral(": ") + objects.join(u' ');
+    }
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral("; "))));
 }
 
 #include "tst_accessibility.moc"

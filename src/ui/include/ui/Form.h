@@ -172,6 +172,20 @@ inline bool YieldToEvents(const Form& form)
     return YieldToEvents(form, [] {});
 }
 
+namespace detail {
+// While a window's controls are made and named, before any of it is on the
+// screen, a screen reader need hear nothing of them: it reads the window
+// when the window appears. Told of each name and caption set, it falls
+// behind the key that opened the window.
+class Unheard {
+public:
+    Unheard();
+    ~Unheard();
+    Unheard(const Unheard&) = delete;
+    Unheard& operator=(const Unheard&) = delete;
+};
+} // namespace detail
+
 // Shows the window kept in `slot`: an open one is only activated, else a
 // fresh instance is created and opened, which runs its Load.
 template <class T, class Open>
@@ -181,7 +195,10 @@ T* showForm(QPointer<T>& slot, Open&& open)
         slot->activate();
         return slot.data();
     }
-    T* form = new T;
+    T* form = [] {
+        detail::Unheard building;
+        return new T;
+    }();
     slot = form;
     open(*form);
     return form;
