@@ -1,6 +1,8 @@
-// The live count in the real prime count window, 1 to 10^7, on whatever
-// platform QT_QPA_PLATFORM names: run by scripts/screen-reader-bench.sh
-// on X11 with the accessibility bridge on, with and without a listener.
+// The live count in the real prime count window, 1 to 10^7 or to the upper
+// endpoint and prime count given (the best of as many rounds as given, 5 by
+// default), on whatever platform QT_QPA_PLATFORM names: run by
+// scripts/screen-reader-bench.sh on X11 with the accessibility bridge on,
+// with and without a listener.
 
 #include "app/MDIForm1.h"
 #include "app/Program.h"
@@ -9,11 +11,16 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
+    const QString upper = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("10000000");
+    const QString primes = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("664579");
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     OffscreenApplication application(argv[0]);
     MDIForm1 main;
     main.start();
@@ -22,12 +29,12 @@ int main(int, char** argv)
     main.Toolbar1_ButtonClick(3);
     frmPrimeCount* window = main.primeCount;
     double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         window->cmdClear->click();
         // Set, not typed: with a listener on the bus the bridge hands each
         // key to it first and delivers it later.
         window->Text1->setText(QStringLiteral("1"));
-        window->Text2->setText(QStringLiteral("10000000"));
+        window->Text2->setText(upper);
         QCoreApplication::processEvents();
         const auto start = std::chrono::steady_clock::now();
         window->cmdPerform->click();
@@ -35,8 +42,8 @@ int main(int, char** argv)
         QCoreApplication::processEvents();
     }
     const bool right = window->lblMessage->text() == QStringLiteral("Done")
-        && window->lblPrimeCount->text() == QStringLiteral("664579");
-    std::printf("live count 1 to 10^7: %.4f s (best of 5)\n", best);
+        && window->lblPrimeCount->text() == primes;
+    std::printf("live count 1 to %s: %.4f s (best of %d)\n", qPrintable(upper), best, rounds);
     if (!right)
         std::fprintf(stderr, "the count shows %s, %s\n", qPrintable(window->lblPrimeCount->text()),
                      qPrintable(window->lblMessage->text()));

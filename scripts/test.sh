@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 # The Wayland smoke test runs the program under a headless compositor; the
 # end-to-end tests on an X server with a window manager and the
 # accessibility bus, driven by real input events, also under the gtk3
-# platform theme (GTK 3 carries Adwaita and its dark variant).
+# platform theme (GTK 3 carries Adwaita and its dark variant), and with the
+# screen reader Orca listening, its speech to speech-dispatcher.
 scripts/deps.sh weston qt6-wayland xvfb openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi \
-    qt6-gtk-platformtheme
+    qt6-gtk-platformtheme orca speech-dispatcher
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

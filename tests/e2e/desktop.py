@@ -41,13 +41,13 @@ def xdotool(*arguments):
     subprocess.run(['xdotool', *arguments], check=True)
 
 
-def key(*keys):
+def key(*keys, delay=30):
     """Presses keys as xdotool names them: 'Tab', 'alt+p', 'ctrl+v'."""
-    xdotool('key', '--delay', '30', *keys)
+    xdotool('key', '--delay', str(delay), *keys)
 
 
-def type_text(text):
-    xdotool('type', '--delay', '30', text)
+def type_text(text, delay=30):
+    xdotool('type', '--delay', str(delay), text)
 
 
 def walk(root):

@@ -2,7 +2,8 @@
 # Installs the program from a build into a private prefix and runs the
 # end-to-end tests against it: a private X server with a window manager,
 # a private session bus with the accessibility bus, real input events.
-# Usage: run-e2e.sh BUILD_DIR [unittest arguments]
+# Usage: run-e2e.sh BUILD_DIR [unittest arguments]; QUORIN_E2E_MODULE names
+# the tests (test_desktop by default; test_orca runs them with Orca listening).
 set -euo pipefail
 build=$1
 shift
@@ -14,6 +15,15 @@ for tool in Xvfb openbox xdotool xclip xprop xwininfo import dbus-run-session /u
         exit 77
     fi
 done
+module=${QUORIN_E2E_MODULE:-test_desktop}
+if [ "$module" = test_orca ]; then
+    for tool in orca speech-dispatcher; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
+            exit 77
+        fi
+    done
+fi
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     echo "SKIP: python3-pyatspi is not installed (scripts/test.sh installs it)"
     exit 77
@@ -33,6 +43,6 @@ dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$1/at-spi.log" 2>&1 &
     openbox >"$1/openbox.log" 2>&1 &
     sleep 1
-    cd "$2" && exec /usr/bin/python3 -m unittest -v "${@:3}" test_desktop
-' e2e "$work" "$here" "$@" 2>&1 | grep -v 'Failed to set fd limit'
+    cd "$2" && exec /usr/bin/python3 -m unittest -v "${@:4}" "$3"
+' e2e "$work" "$here" "$module" "$@" 2>&1 | grep -v 'Failed to set fd limit'
 exit "${PIPESTATUS[0]}"

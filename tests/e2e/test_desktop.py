@@ -130,7 +130,7 @@ class KeyboardTest(DesktopTest):
         wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
         self.assertEqual(self.tab_round('List of Primes', 8),
                          ['List', 'Next interval', 'Previous interval', 'Clear / Enter', 'Interval of 100', 'Quit',
-                          'Disjoined Pairs: F', 'List of Primes'])
+                          'F', 'List of Primes'])
 
     def test_tab_into_the_entry_after_a_result_adds_digits(self):
         p = self.program
@@ -456,7 +456,7 @@ class BordersAndCaptions:
         p.press_toolbar('List')
         window = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
         title = p.find_text('List of Primes', within=window)
-        option = p.find('Disjoined Pairs: F', pyatspi.ROLE_RADIO_BUTTON, within=window)
+        option = p.find('F', pyatspi.ROLE_RADIO_BUTTON, within=window)
         time.sleep(0.5)  # the window manager and the first paint
         pixels = screenshot()
 
