@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QStylePainter>
 #include <QStyleOptionButton>
 
@@ -306,6 +307,24 @@ CommandButton::CommandButton(QWidget* parent)
     : QPushButton(parent)
 {
     setAutoDefault(false);
+}
+
+bool CommandButton::event(QEvent* event)
+{
+    // The toolkit answers an access key with a click shown for a tenth of
+    // a second and made only then: keys typed meanwhile would land before
+    // the handler moved the focus. The key presses the button at once, as a
+    // click does, focus first.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()
+        && static_cast<QShortcutEvent*>(event)->key() == shortcut()) {
+        if (isEnabled()) {
+            if (focusPolicy() & Qt::ClickFocus)
+                setFocus(Qt::ShortcutFocusReason);
+            click();
+        }
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event)

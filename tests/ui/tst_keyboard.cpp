@@ -88,6 +88,8 @@ private slots:
     void tabOrder();
     void primeListAccessKeys();
     void primeCountAccessKeys();
+    void accessKeysPressAtOnceAsAClick_data();
+    void accessKeysPressAtOnceAsAClick();
     void arrowKeysMoveTheSelection();
     void enterKeys_data();
     void enterKeys();
@@ -355,6 +357,61 @@ void KeyboardTest::primeCountAccessKeys()
 }
 
 // The arrow keys select the next button of the group, raising its Click.
+// An access key presses its button before the next key is read, and leaves
+// the focus where a click on the button leaves it: keys typed straight
+// after it land where its handler put the focus.
+void KeyboardTest::accessKeysPressAtOnceAsAClick_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typedAfter");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("count: Cancel, then a digit") << 3 << "5" << "cmdClear" << "7" << "Text1" << "7";
+    QTest::newRow("count: Cancel, then nine digits") << 3 << "5" << "cmdClear" << "999999999" << "Text1" << "214749263";
+    QTest::newRow("factorization: Clear after a result") << 1 << "12\r" << "cmdClear" << "8" << "Text1" << "8";
+    QTest::newRow("list: Clear / Enter, then digits") << 2 << "" << "cmdClear" << "101" << "txtEnter" << "101";
+    QTest::newRow("list: OK leaves the focus on its button") << 2 << "c" << "cmdClear" << "" << "cmdClear" << "";
+}
+
+void KeyboardTest::accessKeysPressAtOnceAsAClick()
+{
+    QFETCH(int, window);
+    QFETCH(QString, before);
+    QFETCH(QString, button);
+    QFETCH(QString, typedAfter);
+    QFETCH(QString, focus);
+    QFETCH(QString, entry);
+    if (window != 1)
+        m_program->pressToolbarButton(window);
+    MDIForm1& main = m_program->main();
+    ui::Form* form = window == 1 ? static_cast<ui::Form*>(main.factorization)
+                   : window == 2 ? static_cast<ui::Form*>(main.primeList)
+                                 : static_cast<ui::Form*>(main.primeCount);
+    QTRY_VERIFY(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()));
+    auto* pressed = form->findChild<QPushButton*>(button);
+    const auto pressAccessKey = [&] {
+        const QKeySequence key = QKeySequence::mnemonic(pressed->text());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    };
+    for (QChar c : before) {
+        if (c == u'\r')
+            press(Qt::Key_Return);
+        else if (c == u'c') // the list's Clear / Enter, then 101 typed: OK stands ready
+            pressAccessKey(), QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("101"));
+        else
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    pressAccessKey();
+    // No event runs between the access key and what is typed after it.
+    if (!typedAfter.isEmpty())
+        QTest::keyClicks(QApplication::focusWidget(), typedAfter);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    if (!entry.isEmpty())
+        QCOMPARE(static_cast<QLineEdit*>(QApplication::focusWidget())->text(), entry);
+}
+
 void KeyboardTest::arrowKeysMoveTheSelection()
 {
     m_program->pressToolbarButton(2);

@@ -143,6 +143,8 @@ public:
     explicit CommandButton(QWidget* parent);
 
 protected:
+    // Its access key presses it at once, as a click does.
+    bool event(QEvent* event) override;
     // Enter presses the button that has the focus, as Space does, whatever
     // the window's default button.
     void keyPressEvent(QKeyEvent* event) override;
