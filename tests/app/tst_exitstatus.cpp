@@ -95,8 +95,11 @@ void ExitStatusTest::saysInOneLineWhyItCannotStart_data()
     QTest::newRow("misspelt platform")
         << QStringList{"QT_QPA_PLATFORM=xbc", "DISPLAY=:0"} << false
         << "quorin-prime: cannot open a window: xbc: no such platform plugin (available: ";
+    // Screen 99 of a display: refused whether or not a server runs there,
+    // since no X server is built with so many screens.
     QTest::newRow("X server gone")
-        << QStringList{"DISPLAY=:97"} << false << "quorin-prime: cannot open a window: xcb: could not connect to display :97";
+        << QStringList{"DISPLAY=:97.99"} << false
+        << "quorin-prime: cannot open a window: xcb: could not connect to display :97.99";
     QTest::newRow("Wayland chosen, no compositor")
         << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=quorin-none"} << false
         << "quorin-prime: cannot open a window: wayland: Failed to create wl_display (No such file or directory)";
