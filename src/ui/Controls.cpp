@@ -296,6 +296,21 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The toolkit's menu names a key beside each item; the key filter turns
+    // all of them away here (each types a control character), so the menu
+    // promises none.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (const qsizetype tab = action->text().indexOf(u'\t'); tab >= 0)
+            action->setText(action->text().left(tab));
+        action->setShortcut({});
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 void TextBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);

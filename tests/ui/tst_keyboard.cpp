@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 #include <algorithm>
@@ -90,6 +91,8 @@ private slots:
     void primeCountAccessKeys();
     void accessKeysPressAtOnceAsAClick_data();
     void accessKeysPressAtOnceAsAClick();
+    void entryMenusPromiseNoRefusedKey_data();
+    void entryMenusPromiseNoRefusedKey();
     void arrowKeysMoveTheSelection();
     void enterKeys_data();
     void enterKeys();
@@ -410,6 +413,49 @@ void KeyboardTest::accessKeysPressAtOnceAsAClick()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     if (!entry.isEmpty())
         QCOMPARE(static_cast<QLineEdit*>(QApplication::focusWidget())->text(), entry);
+}
+
+// Every key a box's menu might name (Ctrl+Z, Ctrl+V, Ctrl+A…) types a
+// control character there, which its key filter turns away: the menu
+// offers its items without keys.
+void KeyboardTest::entryMenusPromiseNoRefusedKey_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("factorization") << 1 << "Text1";
+    QTest::newRow("list") << 2 << "txtEnter";
+    QTest::newRow("count, lower") << 3 << "Text1";
+    QTest::newRow("count, upper") << 3 << "Text2";
+}
+
+void KeyboardTest::entryMenusPromiseNoRefusedKey()
+{
+    QFETCH(int, window);
+    QFETCH(QString, entry);
+    MDIForm1& main = m_program->main();
+    if (window != 1)
+        m_program->pressToolbarButton(window);
+    QWidget* form = window == 1 ? static_cast<QWidget*>(main.factorization)
+                  : window == 2 ? static_cast<QWidget*>(main.primeList)
+                                : static_cast<QWidget*>(main.primeCount);
+    if (window == 2)
+        click(main.primeList->cmdClear);
+    auto* box = form->findChild<QLineEdit*>(entry);
+    QTRY_VERIFY(box->isVisible());
+    QContextMenuEvent request(QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
+    QCoreApplication::sendEvent(box, &request);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        items << action->text();
+        QVERIFY2(!action->text().contains(u'\t'), qPrintable(action->text()));
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+    }
+    QVERIFY2(items.contains(QStringLiteral("&Paste")), qPrintable(items.join(u' ')));
+    menu->close();
 }
 
 void KeyboardTest::arrowKeysMoveTheSelection()

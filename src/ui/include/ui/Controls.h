@@ -132,6 +132,8 @@ signals:
     void changed();
 
 protected:
+    // The toolkit's menu, naming no key the box refuses.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
