@@ -207,6 +207,66 @@ class KeyboardTest(DesktopTest):
         self.assertTrue(has_state(p.find('Disjoined Pairs: T', pyatspi.ROLE_RADIO_BUTTON, within=gauss),
                                   pyatspi.STATE_CHECKED))
 
+    def test_access_keys_act_at_once(self):
+        """Keys typed straight after an access key land where its handler
+        put the focus; after OK the focus is on its button, as after a click."""
+        p = self.program
+        p.press_toolbar('Count')
+        gauss = wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        type_text('5')
+        lower = p.find('Lower Endpoint', TEXT, within=gauss)
+        for typed, shown in (('7', '7'), ('999999999', '214749263')):
+            with self.subTest(typed=typed):
+                key('alt+c')
+                type_text(typed)
+                p.wait_text(lower, shown)
+        p.press_toolbar('List')
+        eratosthenes = wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        p.wait_focused('List of Primes')
+        key('alt+c')
+        type_text('101')
+        key('alt+o')
+        p.wait_text(p.display('Lower Endpoint', within=eratosthenes), '101')
+        p.wait_focused('Clear / Enter')
+
+    def test_windows_come_back_with_the_focus_where_it_was_left(self):
+        p = self.program
+        p.wait_focused('Number to factorize')
+        key('Tab')
+        p.wait_focused('Quit')
+        p.press_toolbar('Count')
+        wait_for(lambda: p.window('Gauss '), 'Gauss')
+        p.wait_focused('Lower Endpoint')
+        self.tab_to('Quit', 6)
+        p.press_toolbar('List')
+        wait_for(lambda: p.window('Eratosthenes'), 'Eratosthenes')
+        p.wait_focused('List of Primes')
+        self.tab_to('Next interval', 4)
+        # The list, the factorization, the count, the list again: each
+        # comes back with its focus, however it is brought forward.
+        left = {'Euclid': 'Quit', 'Gauss ': 'Quit', 'Eratosthenes': 'Next interval'}
+        # (The list is the largest: its title stays in sight over the others.)
+        ways = [('ctrl+Tab', 'Euclid'), ('ctrl+Tab', 'Gauss '), ('ctrl+F6', 'Eratosthenes'),
+                ('toolbar', 'Euclid'), ('title', 'Eratosthenes'), ('ctrl+shift+Tab', 'Gauss ')]
+        for way, title in ways:
+            with self.subTest(way=way, window=title):
+                if way == 'toolbar':
+                    p.press_toolbar({'Euclid': 'Factorization', 'Gauss ': 'Count', 'Eratosthenes': 'List'}[title])
+                elif way == 'title':
+                    x, y, width, _ = extents(p.window(title))
+                    desktop.xdotool('mousemove', str(x + width // 2), str(y + int(8 * desktop.scale)), 'click', '1')
+                else:
+                    key(way)
+                wait_for(lambda: has_state(p.window(title), pyatspi.STATE_ACTIVE)
+                         or any(has_state(n, pyatspi.STATE_FOCUSED) for n in walk(p.window(title))), title)
+                focused = p.wait_focused(left[title])
+                self.assertTrue(any(node == focused for node in walk(p.window(title))))
+                type_text('8')  # lands on the button, in no entry
+        time.sleep(0.3)
+        for title, entry in (('Euclid', 'Number to factorize'), ('Gauss ', 'Lower Endpoint')):
+            self.assertEqual(text_of(p.find(entry, TEXT, within=p.window(title))), '')
+
 
 class MouseTest(DesktopTest):
     def entries(self):
