@@ -43,6 +43,9 @@ MDIForm1::MDIForm1()
     setWindowTitle(QStringLiteral("Quorin Prime 1.1.5"));
     setWindowIcon(ui::programIcon());
     setContextMenuPolicy(Qt::NoContextMenu); // the toolbar cannot be hidden
+    // The toolbar unfolds from its overflow arrow at once, not sliding:
+    // the keyboard moves the focus onto a button that comes into sight.
+    setAnimated(false);
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -44,17 +45,63 @@ bool ToolbarKeys::inWindow(QObject* receiver) const
     return receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == m_window;
 }
 
+QToolButton* ToolbarKeys::buttonForKey(const QKeyEvent& event) const
+{
+    const QKeySequence typed(event.keyCombination());
+    for (QToolButton* button : buttons()) {
+        if (!button->shortcut().isEmpty() && button->shortcut() == typed)
+            return button;
+    }
+    return nullptr;
+}
+
+void ToolbarKeys::press(QToolButton* button)
+{
+    // In sight, as a click on it; behind the overflow arrow, its action.
+    if (button->isVisible())
+        button->click();
+    else if (QAction* action = button->defaultAction())
+        action->trigger();
+}
+
+void ToolbarKeys::focusButton(QToolButton* button)
+{
+    // A button behind the overflow arrow comes into sight first: the arrow
+    // unfolds the toolbar over the window.
+    if (!button->isVisible()) {
+        if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            more && more->isVisible() && !more->isChecked()) {
+            // Unfolded, the buttons wrap onto rows of their own below.
+            m_foldedHeight = m_toolbar->maximumHeight();
+            m_toolbar->setMaximumHeight(QWIDGETSIZE_MAX);
+            more->click();
+            m_unfolded = true;
+            // Laid out now, not when events run: the button takes the focus.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (m_toolbar->layout())
+                m_toolbar->layout()->activate();
+        }
+    }
+    button->setFocus(Qt::ShortcutFocusReason);
+}
+
 void ToolbarKeys::enter()
 {
     const QList<QToolButton*> all = buttons();
     if (all.isEmpty())
         return;
     m_returnTo = QApplication::focusWidget();
-    all.first()->setFocus(Qt::ShortcutFocusReason);
+    focusButton(all.first());
 }
 
 void ToolbarKeys::leave()
 {
+    if (m_unfolded) {
+        m_unfolded = false;
+        if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")); more && more->isChecked())
+            more->click();
+        m_toolbar->setMaximumHeight(m_foldedHeight);
+    }
     QPointer<QWidget> target = m_returnTo;
     m_returnTo = nullptr;
     if (target && target->isEnabled() && target->isVisible())
@@ -68,7 +115,7 @@ void ToolbarKeys::step(QToolButton* from, int by)
     const QList<QToolButton*> all = buttons();
     const auto count = all.size();
     const auto at = all.indexOf(from);
-    all.at(((at + by) % count + count) % count)->setFocus(Qt::ShortcutFocusReason);
+    focusButton(all.at(((at + by) % count + count) % count));
 }
 
 // A key typed on a button of the toolbar; whether it was one of its own.
@@ -88,11 +135,11 @@ bool ToolbarKeys::toolbarKey(QToolButton* button, const QKeyEvent& event)
         return plain;
     case Qt::Key_Home:
         if (plain)
-            buttons().first()->setFocus(Qt::ShortcutFocusReason);
+            focusButton(buttons().first());
         return plain;
     case Qt::Key_End:
         if (plain)
-            buttons().last()->setFocus(Qt::ShortcutFocusReason);
+            focusButton(buttons().last());
         return plain;
     case Qt::Key_Escape:
     case Qt::Key_Tab:
@@ -131,6 +178,13 @@ bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event)
         // as this alone, without its press.
         if (key->key() != Qt::Key_Alt)
             m_altAlone = false;
+        // A button's own key reaches it here, before the toolkit's shortcut,
+        // which dies with the button hidden behind the overflow arrow and
+        // presses one in sight only a tenth of a second later.
+        if (buttonForKey(*key)) {
+            event->accept();
+            return false;
+        }
         // The toolbar's keys before any shortcut's: Space, Enter and the
         // arrows are the toolbar's own while a button has the focus.
         if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
@@ -152,6 +206,14 @@ bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     m_altAlone = false;
+    if (QToolButton* keyed = buttonForKey(*key)) {
+        if (!key->isAutoRepeat()) {
+            if (button)
+                leave();
+            press(keyed);
+        }
+        return true;
+    }
     if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
         button ? leave() : enter();
         return true;

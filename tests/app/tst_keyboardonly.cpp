@@ -72,16 +72,21 @@ void KeyboardOnlyTest::toolbarButtons_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("narrow");
     const char* names[] = {"Factorization", "List", "Count", "About", "Exit"};
     for (int index = 1; index <= 5; ++index) {
         auto row = [&](const char* way, Way value) {
-            QTest::addRow("%s, %s", names[index - 1], way) << index << value;
+            QTest::addRow("%s, %s", names[index - 1], way) << index << value << false;
         };
         row("F10, arrows, Enter", Way::F10ArrowsEnter);
         row("F10, arrows, Space", Way::F10ArrowsSpace);
         row("Alt alone, arrows, Enter", Way::AltAloneArrowsEnter);
         row("F10, arrows, keypad Enter", Way::KeypadEnter);
         row("its shortcut", Way::Shortcut);
+        // The main window so narrow that the last buttons stand behind the
+        // toolbar's overflow arrow.
+        QTest::addRow("%s, its shortcut, narrow window", names[index - 1]) << index << Way::Shortcut << true;
+        QTest::addRow("%s, F10, arrows, Enter, narrow window", names[index - 1]) << index << Way::F10ArrowsEnter << true;
     }
 }
 
@@ -89,10 +94,19 @@ void KeyboardOnlyTest::toolbarButtons()
 {
     QFETCH(int, index);
     QFETCH(Way, way);
+    QFETCH(bool, narrow);
     Program program;
     MDIForm1& main = program.main();
     const QPointer<frmPrimeFactorization> f = program.factorization();
     QCOMPARE(focused(), f->Text1);
+    const int toolbarHeight = main.Toolbar1->height();
+    if (narrow) {
+        main.showNormal();
+        main.resize(toolButton(main, 1)->sizeHint().width() * 2, main.height());
+        QTRY_VERIFY(!toolButton(main, 4)->isVisible());
+        QVERIFY(!toolButton(main, 5)->isVisible());
+        QTRY_COMPARE(focused(), f->Text1);
+    }
 
     if (way == Way::Shortcut) {
         const QKeySequence key = toolButton(main, index)->shortcut();
@@ -109,6 +123,7 @@ void KeyboardOnlyTest::toolbarButtons()
         for (int step = 1; step < index; ++step)
             type(Qt::Key_Right);
         QCOMPARE(focused(), toolButton(main, index));
+        QVERIFY(toolButton(main, index)->isVisible());
         switch (way) {
         case Way::F10ArrowsSpace: type(Qt::Key_Space); break;
         case Way::KeypadEnter: type(Qt::Key_Enter, Qt::KeypadModifier); break;
@@ -116,6 +131,11 @@ void KeyboardOnlyTest::toolbarButtons()
         }
     }
 
+    // Unfolded for the keyboard, the toolbar folds again once it is left.
+    if (narrow && index < 5) {
+        QTRY_COMPARE(main.Toolbar1->height(), toolbarHeight);
+        QVERIFY(!toolButton(main, 5)->isVisible());
+    }
     // Nothing was typed into the entry on the way (Exit may have taken it).
     if (f)
         QCOMPARE(f->Text1->text(), QString());
