@@ -83,6 +83,11 @@ void frmPrimeFactorization::Form_Load()
     Text1->setMaximumLength(MaxDigits);
 }
 
+QStringList frmPrimeFactorization::resultLines() const
+{
+    return {lblDisplay->caption().trimmed(), lblResult->caption()};
+}
+
 void frmPrimeFactorization::Text1_KeyPress(qint16& keyAscii)
 {
     const qsizetype lengthBefore = Text1->text().size();

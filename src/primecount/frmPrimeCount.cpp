@@ -228,6 +228,20 @@ void frmPrimeCount::answerEqualEndpoints(Int32 value)
     announce(countsText());
 }
 
+QStringList frmPrimeCount::resultLines() const
+{
+    if (lblPrimeCount->caption().isEmpty())
+        return {};
+    const auto line = [](const ui::Label* caption, const ui::Label* value) {
+        return caption->caption() + QStringLiteral(": ") + value->caption();
+    };
+    QStringList lines{line(Label4, lblPrimeCount), line(Label8, lblPair)};
+    if (!lblLEndpoint->caption().isEmpty())
+        lines << lblLEndpoint->accessibleName() + QStringLiteral(" ") + lblLEndpoint->caption() + QStringLiteral(" to ")
+                + lblUEndpoint->caption();
+    return lines;
+}
+
 QString frmPrimeCount::countsText() const
 {
     const QString primes = lblPrimeCount->caption();

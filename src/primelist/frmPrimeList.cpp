@@ -389,6 +389,14 @@ void frmPrimeList::ListInterval(Int32 lower)
     announceListing();
 }
 
+QStringList frmPrimeList::resultLines() const
+{
+    QStringList lines;
+    for (const ui::Label* label : {lblResult, lblPair, lblCount})
+        lines << ui::Label::readable(label->caption()).split(u'\n');
+    return lines;
+}
+
 void frmPrimeList::announceListing()
 {
     QStringList heard;

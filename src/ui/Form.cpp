@@ -5,7 +5,9 @@
 #include "ui/Icon.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,6 +37,24 @@ Form::Form(const char* name, const QString& caption, int clientWidthTwips, int c
     setWindowIcon(programIcon());
     setCaption(caption);
     registry().append(this);
+    auto* copy = new QAction(this);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, [this] { dispatch([this] { copyResults(); }); });
+    addAction(copy);
+}
+
+void Form::copyResults()
+{
+    QStringList lines;
+    for (const QString& line : resultLines()) {
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    }
+    if (lines.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+    announce(QStringLiteral("Copied"));
 }
 
 Form::~Form()

@@ -14,6 +14,7 @@
 #include "primelist/frmPrimeList.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
@@ -93,6 +94,8 @@ private slots:
     void accessKeysPressAtOnceAsAClick();
     void entryMenusPromiseNoRefusedKey_data();
     void entryMenusPromiseNoRefusedKey();
+    void resultsCopiedByKeyboard_data();
+    void resultsCopiedByKeyboard();
     void arrowKeysMoveTheSelection();
     void enterKeys_data();
     void enterKeys();
@@ -456,6 +459,64 @@ void KeyboardTest::entryMenusPromiseNoRefusedKey()
     }
     QVERIFY2(items.contains(QStringLiteral("&Paste")), qPrintable(items.join(u' ')));
     menu->close();
+}
+
+// Ctrl+Shift+C copies a calculator's results as lines of text, wherever
+// the focus is in its window, an entry's key filter untouched.
+void KeyboardTest::resultsCopiedByKeyboard_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("factorization, on Clear") << 1 << "cmdClear"
+                                             << "The prime factors of 360\n2 ^ 3  ,  3 ^ 2  ,  5 ^ 1";
+    QTest::newRow("factorization, in the entry") << 1 << "Text1"
+                                                 << "The prime factors of 360\n2 ^ 3  ,  3 ^ 2  ,  5 ^ 1";
+    QTest::newRow("list") << 2 << "cmdList"
+                          << "2    3    5    7\nPairs of Twin Primes:\n     (3, 5)     (5, 7)\n"
+                             "Statistics                     [ 2   to   7 ]                     Count: 4"
+                             "                     Number of Pairs: 2";
+    QTest::newRow("count") << 3 << "cmdClear" << "Primes: 168\nPairs of Twin Primes: 35\nInterval from 1 to 1000";
+    QTest::newRow("nothing yet") << 3 << "Text1" << "";
+}
+
+void KeyboardTest::resultsCopiedByKeyboard()
+{
+    QFETCH(int, window);
+    QFETCH(QString, focus);
+    QFETCH(QString, copied);
+    MDIForm1& main = m_program->main();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QWidget* form = nullptr;
+    if (window == 1) {
+        form = main.factorization;
+        QTest::keyClicks(main.factorization->Text1, QStringLiteral("360"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!main.factorization->cmdPerform->isEnabled());
+    } else if (window == 2) {
+        m_program->pressToolbarButton(2);
+        form = main.primeList;
+        click(main.primeList->Option1);
+        click(main.primeList->cmdList);
+    } else {
+        m_program->pressToolbarButton(3);
+        form = main.primeCount;
+        if (!copied.isEmpty()) {
+            QTest::keyClicks(main.primeCount->Text1, QStringLiteral("1"));
+            QTest::keyClicks(main.primeCount->Text2, QStringLiteral("1000"));
+            click(main.primeCount->cmdPerform);
+            QTRY_COMPARE(main.primeCount->lblMessage->caption(), QStringLiteral("Done"));
+        }
+    }
+    auto* target = form->findChild<QWidget*>(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied.isEmpty() ? QStringLiteral("before") : copied);
+    if (window == 1) { // the filter saw no key: no "Input", the entry as it was
+        QVERIFY(!main.factorization->lblInput->isVisible());
+        QCOMPARE(main.factorization->Text1->text(), QStringLiteral("360"));
+    }
 }
 
 void KeyboardTest::arrowKeysMoveTheSelection()

@@ -64,6 +64,7 @@ public:
 
 protected:
     void Form_Load() override;
+    QStringList resultLines() const override;
 
 private:
     using Int32 = numeric::Int32;

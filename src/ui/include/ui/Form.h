@@ -52,8 +52,15 @@ public:
     // Deletes every form; for the end of the program, outside all handlers.
     static void destroyAll();
 
+    // Ctrl+Shift+C, anywhere in the window: its results to the clipboard
+    // as lines of text, and a word to a screen reader. The key filters of
+    // the entries are left as they are (the key types no character).
+    void copyResults();
+
 protected:
     virtual void Form_Load() {}
+    // The window's results as lines, empty ones left out.
+    virtual QStringList resultLines() const { return {}; }
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
