@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+
+#include <algorithm>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,6 +45,16 @@ QToolButton* ToolbarKeys::focusedButton() const
 bool ToolbarKeys::inWindow(QObject* receiver) const
 {
     return receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == m_window;
+}
+
+quint64 ToolbarKeys::stamp(const QInputEvent& event)
+{
+    // Events made in the program (tests among them) carry no time: their
+    // order of arrival is the order they happened.
+    if (event.timestamp() == 0)
+        return ++m_latestStamp;
+    m_latestStamp = std::max(m_latestStamp, event.timestamp());
+    return event.timestamp();
 }
 
 QToolButton* ToolbarKeys::buttonForKey(const QKeyEvent& event) const
@@ -166,12 +178,19 @@ bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::Wheel) {
         m_altAlone = false;
+        m_otherInputAt = std::max(m_otherInputAt, stamp(*static_cast<QInputEvent*>(event)));
         return false;
     }
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         || !inWindow(watched))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // When the keys happened, not when they arrive: with a screen reader
+    // listening, the toolkit hands each key to it and delivers the key
+    // only once it answers, while a shortcut (Alt and a letter) acts at
+    // once, so Alt may arrive after the letter it was pressed with.
+    if (key->key() != Qt::Key_Alt && type != QEvent::KeyRelease)
+        m_otherInputAt = std::max(m_otherInputAt, stamp(*key));
     QToolButton* button = focusedButton();
     if (type == QEvent::ShortcutOverride) {
         // A key that is a shortcut (Alt and a letter: an access key) comes
@@ -192,6 +211,8 @@ bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (type == QEvent::KeyRelease) {
+        if (key->key() == Qt::Key_Alt && m_altAlone && m_otherInputAt > m_altPressedAt)
+            m_altAlone = false;
         if (key->key() == Qt::Key_Alt && m_altAlone && !key->isAutoRepeat()) {
             m_altAlone = false;
             button ? leave() : enter();
@@ -201,8 +222,10 @@ bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event)
         return button && (key->key() == Qt::Key_Space || isPlainEnter(*key));
     }
     if (key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier) {
-        if (!key->isAutoRepeat())
+        if (!key->isAutoRepeat()) {
             m_altAlone = true;
+            m_altPressedAt = stamp(*key);
+        }
         return false;
     }
     m_altAlone = false;

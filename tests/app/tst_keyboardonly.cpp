@@ -64,6 +64,8 @@ private slots:
     void escapeGoesBackWhereTheFocusWas();
     void arrowsWrapAndTabLeavesTheToolbar();
     void altWithALetterIsAnAccessKey();
+    void altWithALetterIsNoAltAloneWhenItArrivesLate_data();
+    void altWithALetterIsNoAltAloneWhenItArrivesLate();
     void nextAndPreviousCalculator_data();
     void nextAndPreviousCalculator();
 };
@@ -225,6 +227,36 @@ void KeyboardOnlyTest::arrowsWrapAndTabLeavesTheToolbar()
         type(Qt::Key_Tab);
         QVERIFY(f->isAncestorOf(focused()));
     }
+}
+
+// With a screen reader listening, the toolkit delivers Alt only once the
+// reader has answered for it, while Alt with a letter has acted as an
+// access key at once: Alt arrives after the letter it was pressed with.
+// The times the keys were pressed decide, not their order of arrival.
+void KeyboardOnlyTest::altWithALetterIsNoAltAloneWhenItArrivesLate_data()
+{
+    QTest::addColumn<bool>("letterBetween");
+    QTest::newRow("Alt alone") << false;
+    QTest::newRow("Alt and a letter, Alt arriving last") << true;
+}
+
+void KeyboardOnlyTest::altWithALetterIsNoAltAloneWhenItArrivesLate()
+{
+    QFETCH(bool, letterBetween);
+    Program program;
+    MDIForm1& main = program.main();
+    QWidget* entry = program.factorization()->Text1;
+    QCOMPARE(focused(), entry);
+    const auto send = [](QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint64 at) {
+        QKeyEvent event(type, key, modifiers);
+        event.setTimestamp(at);
+        QApplication::sendEvent(target, &event);
+    };
+    if (letterBetween) // the letter's shortcut, at 110 ms, acts first
+        send(entry, QEvent::ShortcutOverride, Qt::Key_L, Qt::AltModifier, 110);
+    send(entry, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 100);
+    send(entry, QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, 150);
+    QCOMPARE(focused(), letterBetween ? entry : static_cast<QWidget*>(toolButton(main, 1)));
 }
 
 void KeyboardOnlyTest::altWithALetterIsAnAccessKey()

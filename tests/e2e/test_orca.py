@@ -65,7 +65,8 @@ class OrcaTest(unittest.TestCase):
              ['999999937 is a prime number.']),
             ('the prime list', lambda: key('ctrl+2'), ['Eratosthenes', 'List of Primes text']),
             ('its listing', lambda: key('alt+l'), listing),
-            ('the first interval and its hint', lambda: key('Tab', 'Tab', 'Tab', 'space'),
+            # Alt+L left the focus on List, as a click does.
+            ('the first interval and its hint', lambda: key('Tab', 'Tab', 'space'),
              ['Previous interval push button', 'Next interval push button', '>>>>>>']),
             ('the pair option, its group once', lambda: key('shift+Tab', 'shift+Tab', 'shift+Tab'),
              ['Disjoined Pairs panel', 'F.', 'selected radio button']),

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QInputEvent;
 class QKeyEvent;
 class QToolBar;
 class QToolButton;
@@ -32,6 +33,7 @@ private:
     QList<QToolButton*> buttons() const;
     QToolButton* focusedButton() const;
     bool inWindow(QObject* receiver) const;
+    quint64 stamp(const QInputEvent& event);
     QToolButton* buttonForKey(const QKeyEvent& event) const;
     void press(QToolButton* button);
     void focusButton(QToolButton* button);
@@ -44,6 +46,10 @@ private:
     QWidget* m_window;
     QPointer<QWidget> m_returnTo;
     bool m_altAlone = false;
+    // When Alt went down, and when any other key or a mouse button did last.
+    quint64 m_altPressedAt = 0;
+    quint64 m_otherInputAt = 0;
+    quint64 m_latestStamp = 0;
     // The overflow arrow was unfolded for the keyboard, to fold on leaving.
     bool m_unfolded = false;
     int m_foldedHeight = 0;
