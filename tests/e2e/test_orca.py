@@ -109,6 +109,20 @@ class OrcaTest(unittest.TestCase):
             focus = [u for u in heard if to + ' push button' in u.text][0]
             self.assertLess(focus.seconds - sent, 0.5, heard)
             time.sleep(0.5)
+        # Access keys in the other calculators while the count runs put the
+        # focus on no toolbar button, not even for a moment.
+        mark = self.orca.mark()
+        self.step(lambda: key('ctrl+2'), 'Eratosthenes', 'List of Primes')
+        self.step(lambda: key('alt+l'), 'List push button', '2 3 5 7')
+        self.step(lambda: key('ctrl+1'), 'Euclid')
+        key('alt+c')  # its focus goes to Clear and back to the entry it was in
+        time.sleep(0.5)
+        said = [u.text for u in self.orca.heard_since(mark)]
+        self.assertFalse([text for text in said if 'Factorization' in text], said)
+        # Stopping a count is heard as such: a fresh one, cancelled.
+        self.step(lambda: key('ctrl+3'), 'Gauss')
+        key('alt+c')
+        self.step(lambda: (type_text('1'), key('Tab'), type_text('214749263'), key('alt+p')), 'Counting')
         self.step(lambda: key('alt+c'), 'Stopped', timeout=5)
         self.end()
 
