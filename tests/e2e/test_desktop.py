@@ -804,6 +804,33 @@ class BareXServerTest(unittest.TestCase):
         self.program = Program(BINARY)
         self.addCleanup(self.program.kill)
 
+    def test_keys_after_about_and_a_prompt_end(self):
+        """Without a window manager to give it back, the keyboard returns to
+        the main window when About closes; the program ends at once."""
+        p = self.program
+        p.wait_focused('Number to factorize')
+        key('ctrl+4')
+        wait_for(lambda: p.window('Author and Version'), 'About')
+        p.wait_focused('OK')
+        key('Return')
+        wait_for(lambda: not p.window('Author and Version'), 'About to close')
+        type_text('12')
+        p.wait_text(p.find('Number to factorize', TEXT, within=p.window('Euclid')), '12')
+        self.end_promptly(lambda: key('ctrl+q'))
+
+    def test_exit_by_its_button_is_prompt(self):
+        p = self.program
+        p.wait_focused('Number to factorize')
+        self.end_promptly(lambda: p.press_toolbar('Exit'))
+
+    def end_promptly(self, end):
+        started = time.monotonic()
+        end()
+        status, stderr = self.program.wait_end()
+        took = time.monotonic() - started
+        self.assertEqual((status, stderr), (0, ''))
+        self.assertLess(took, 0.3 + 0.1)  # xdotool's own start included
+
     def test_frame_fills_the_screen(self):
         p = self.program
         wait_for(lambda: extents(p.main) == (0, 0) + self.SIZE,
