@@ -31,6 +31,7 @@ constexpr auto Slice = std::chrono::milliseconds(5);
 // while its calls keep coming, with no more than this between them, they
 // are answered as they come.
 constexpr auto ListenerFollowUp = std::chrono::milliseconds(2);
+constexpr auto ListenerTurnAtMost = std::chrono::milliseconds(50);
 // Between clock reads: often enough to keep the slice, rare enough to be free.
 constexpr auto CheckSpacing = std::chrono::microseconds(50);
 constexpr int MaxCallsBetweenChecks = 1 << 16;
@@ -130,12 +131,15 @@ void runEvents()
     pacer.holding = !frameDue && handlerDepth > 0;
     pacer.listenerCalled = false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    for (Clock::time_point until = Clock::now() + ListenerFollowUp; pacer.listenerCalled && !detail::ending;) {
+    // However busy the listener, the computation goes on after a while.
+    const Clock::time_point latest = Clock::now() + ListenerTurnAtMost;
+    for (Clock::time_point until = Clock::now() + ListenerFollowUp;
+         pacer.listenerCalled && !detail::ending && Clock::now() < latest;) {
         pacer.listenerCalled = false;
         do
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         while (!pacer.listenerCalled && !detail::ending && Clock::now() < until);
-        until = Clock::now() + ListenerFollowUp;
+        until = std::min(Clock::now() + ListenerFollowUp, latest);
     }
     pacer.holding = outerHolding;
     lastEvents = lastCheck = Clock::now();
