@@ -13,9 +13,11 @@ cd "$(dirname "$0")/.."
 # end-to-end tests on an X server with a window manager and the
 # accessibility bus, driven by real input events, also under the gtk3
 # platform theme (GTK 3 carries Adwaita and its dark variant), and with the
-# screen reader Orca listening, its speech to speech-dispatcher.
+# screen reader Orca listening, its speech to speech-dispatcher; and on
+# sway with a real seat, keys typed through wtype, the clipboard read with
+# wl-clipboard.
 scripts/deps.sh weston qt6-wayland xvfb openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi \
-    qt6-gtk-platformtheme orca speech-dispatcher
+    qt6-gtk-platformtheme orca speech-dispatcher sway wtype wl-clipboard
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -119,8 +119,8 @@ def x_geometry(window):
 class Program:
     """The installed program, started with the accessibility bridge on."""
 
-    def __init__(self, binary, factor=None):
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
+    def __init__(self, binary, factor=None, platform='xcb'):
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM=platform)
         global scale
         scale = float(factor) if factor else 1.0
         if factor:
