@@ -98,17 +98,18 @@ class OrcaTest(unittest.TestCase):
         key and the focus it moves within half a second; stopping is heard."""
         key('ctrl+3')
         self.orca.wait_heard(['Lower Endpoint text'], since=0)
-        heard = self.step(lambda: (type_text('1'), key('Tab'), type_text('214749263'), key('alt+p')),
-                          'Cancel push button', 'Counting', 'Counting: Primes', 'Counting: Primes', timeout=30)
-        progress = [u for u in heard if 'Counting: Primes' in u.text]
-        self.assertGreaterEqual(progress[1].seconds - progress[0].seconds, 2.0)
+        counting = self.orca.mark()
+        self.step(lambda: (type_text('1'), key('Tab'), type_text('214749263'), key('alt+p')),
+                  'Cancel push button', 'Counting', timeout=30)
+        # The keys come straight after "Counting": however fast the machine,
+        # the count is still running while they are echoed.
         for move, to in (('Tab', 'Quit'), ('shift+Tab', 'Cancel'), ('Tab', 'Quit')):
             now = datetime.datetime.now()
             sent = now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
             heard = self.step(lambda: key(move), to + ' push button')
             focus = [u for u in heard if to + ' push button' in u.text][0]
             self.assertLess(focus.seconds - sent, 0.5, heard)
-            time.sleep(0.5)
+            time.sleep(0.2)
         # Access keys in the other calculators while the count runs put the
         # focus on no toolbar button, not even for a moment.
         mark = self.orca.mark()
@@ -119,6 +120,12 @@ class OrcaTest(unittest.TestCase):
         time.sleep(0.5)
         said = [u.text for u in self.orca.heard_since(mark)]
         self.assertFalse([text for text in said if 'Factorization' in text], said)
+        # Its counts now and then, never more often than every 2 seconds,
+        # and the final counts.
+        heard = self.orca.wait_heard(['Counting: Primes', 'Done: Primes 11849125, Pairs of Twin Primes 866435'],
+                                     since=counting, timeout=120)
+        progress = [u.seconds for u in heard if 'Counting: Primes' in u.text]
+        self.assertTrue(all(later - earlier >= 2.0 for earlier, later in zip(progress, progress[1:])), heard)
         # Stopping a count is heard as such: a fresh one, cancelled.
         self.step(lambda: key('ctrl+3'), 'Gauss')
         key('alt+c')

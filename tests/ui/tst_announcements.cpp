@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "factor/frmPrimeFactorization.h"
+#include "numeric/KernelHooks.h"
 #include "primecount/frmPrimeCount.h"
 #include "primelist/frmPrimeList.h"
 #include "ui/ServiceHooks.h"
@@ -80,6 +81,7 @@ void AnnouncementsTest::init()
 
 void AnnouncementsTest::cleanup()
 {
+    numeric::testing::setDispatchedKernel(numeric::fastestSupportedKernel());
     ui::testing::watchAssistiveEvents({});
     m_program.reset();
 }
@@ -158,6 +160,9 @@ void AnnouncementsTest::stoppingACountIsAnnounced()
 // and the final ones at its end.
 void AnnouncementsTest::aLongCountIsAnnouncedNowAndThen()
 {
+    // The slowest kernel, so that the whole range outlasts three
+    // announcements on the fastest machine.
+    numeric::testing::setDispatchedKernel(numeric::DivisionKernel::Plain);
     m_program->pressToolbarButton(3);
     frmPrimeCount* count = m_program->main().primeCount;
     QTest::keyClicks(count->Text1, QStringLiteral("1"));
