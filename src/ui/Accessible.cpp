@@ -1,4 +1,5 @@
 #include "ui/Accessible.h"
+#include "DialogFrame.h"
 
 #include "ui/Announcer.h"
 #include "ui/Controls.h"
@@ -316,11 +317,11 @@ private:
     mutable QPointF m_layoutOrigin;
 };
 
-// A window of its own is a dialog to a screen reader; inside the main
-// window a form is the client area of its child window.
+// A window of its own is a dialog to a screen reader, and so is the frame
+// the program draws round one; inside a frame a form is its client area.
 class FormAccessible : public QAccessibleWidget {
 public:
-    explicit FormAccessible(Form* form)
+    explicit FormAccessible(QWidget* form)
         : QAccessibleWidget(form)
     {
     }
@@ -362,8 +363,8 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
         return nullptr;
     if (auto* label = qobject_cast<Label*>(object))
         return new LabelAccessible(label);
-    if (auto* form = qobject_cast<Form*>(object))
-        return new FormAccessible(form);
+    if (qobject_cast<Form*>(object) || qobject_cast<DialogFrame*>(object))
+        return new FormAccessible(static_cast<QWidget*>(object));
     if (auto* notice = qobject_cast<Notice*>(object))
         return new NoticeAccessible(notice);
     auto* widget = qobject_cast<QWidget*>(object);

@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include "ChildFrame.h"
+#include "DialogFrame.h"
 #include "ui/WindowSystem.h"
 #include "ui/Icon.h"
 
@@ -142,23 +143,27 @@ void Form::showTopLevel(QWidget* owner)
 {
     // A tool window stays off the task bar; left without a parent it
     // survives the main window, and it keeps the program running.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_QuitOnClose, true);
+    if (programDrawsFrames(owner))
+        m_outerWindow = new DialogFrame(this, [this] { closeRequested(); });
+    else
+        setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* window = m_outerWindow;
+    window->setAttribute(Qt::WA_QuitOnClose, true);
     dispatch([this] { Form_Load(); });
     if (!m_loaded)
         return;
-    auto centre = [this, owner](QRect window) {
-        window.moveCenter(owner->frameGeometry().center());
-        move(window.topLeft());
+    auto centre = [window, owner](QRect frame) {
+        frame.moveCenter(owner->frameGeometry().center());
+        window->move(frame.topLeft());
     };
     if (owner)
-        centre(rect());
-    followOwner(this, owner);
-    askForCloseBoxOnly(this);
-    show();
+        centre(window->rect());
+    followOwner(window, owner);
+    askForCloseBoxOnly(window);
+    window->show();
     // The frame's size is known once shown.
     if (owner)
-        centre(frameGeometry());
+        centre(window->frameGeometry());
     activate();
     if (QWidget* first = m_focusOrder.first())
         first->setFocus(Qt::OtherFocusReason);
@@ -190,8 +195,7 @@ void Form::activate()
         if (m_outerWindow->isMinimized())
             m_outerWindow->setWindowState(m_outerWindow->windowState() & ~Qt::WindowMinimized);
         m_outerWindow->show();
-        m_outerWindow->raise();
-        m_outerWindow->activateWindow();
+        bringForward(m_outerWindow);
     }
 }
 

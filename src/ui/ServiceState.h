@@ -8,5 +8,7 @@ namespace ui::detail {
 extern bool ending;
 // Every yield runs the event loop.
 extern bool everyCall;
+// Dialogs get the frame the program draws, on any platform.
+extern bool dialogFramesForced;
 
 } // namespace ui::detail

@@ -1,7 +1,11 @@
 #include "ui/WindowSystem.h"
 
+#include "ServiceState.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -150,6 +154,27 @@ void askForCloseBoxOnly(QWidget* window)
     x11->flush();
 }
 
+namespace detail {
+bool dialogFramesForced = false;
+} // namespace detail
+
+namespace {
+// Long enough for a compositor's answer to an activation, short enough to
+// seem the answer to the user's key or click.
+constexpr int RemapAfterMs = 300;
+const QString RemapCheck = QStringLiteral("remapCheck");
+} // namespace
+
+bool programDrawsFrames(QWidget* owner)
+{
+    if (detail::dialogFramesForced)
+        return true;
+    if (!owner || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
+    const QWindow* ownerWindow = owner->window()->windowHandle();
+    return ownerWindow && ownerWindow->isVisible() && !ownerWindow->frameMargins().isNull();
+}
+
 void followOwner(QWidget* window, QWidget* owner)
 {
     // A Wayland compositor places a window where it likes and ignores the
@@ -166,9 +191,50 @@ void followOwner(QWidget* window, QWidget* owner)
     // Once the owner closes this window is a primary one again, so that
     // the program goes on while it is open.
     QObject::connect(ownerWindow, &QWindow::visibleChanged, window, [window](bool visible) {
-        if (!visible && window->windowHandle())
-            window->windowHandle()->setTransientParent(nullptr);
+        if (visible || !window->windowHandle())
+            return;
+        window->windowHandle()->setTransientParent(nullptr);
+        // Minimized, it would now be out of reach, with nothing of the
+        // program left to bring it back.
+        if (window->isVisible())
+            bringForward(window);
     });
+}
+
+void bringForward(QWidget* window)
+{
+    window->raise();
+    window->activateWindow();
+    // A window shown just now, not yet on the screen, is mapped anyway.
+    QWindow* handle = window->windowHandle();
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !handle || !handle->isExposed())
+        return;
+    // A Wayland client cannot restore its minimized window, and a compositor
+    // may refuse to activate it: mutter takes a request only with the serial
+    // of a key press or of a button still held, and Qt 6.4 sends that of
+    // the last event, the release of the click. Still inactive a moment
+    // later, the window is mapped afresh, and so shown and focused.
+    // One check a window, from its latest request; the window turning
+    // active calls it off, so that a window the user minimizes once shown
+    // stays minimized.
+    auto* check = window->findChild<QTimer*>(RemapCheck, Qt::FindDirectChildrenOnly);
+    if (!check) {
+        check = new QTimer(window);
+        check->setObjectName(RemapCheck);
+        check->setSingleShot(true);
+        check->setInterval(RemapAfterMs);
+        QObject::connect(check, &QTimer::timeout, window, [window] {
+            if (window->isVisible() && !window->isActiveWindow()) {
+                window->hide();
+                window->show();
+            }
+        });
+        QObject::connect(handle, &QWindow::activeChanged, check, [check, handle] {
+            if (handle->isActive())
+                check->stop();
+        });
+    }
+    check->start();
 }
 
 } // namespace ui

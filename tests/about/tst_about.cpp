@@ -1,7 +1,10 @@
 #include "support/TestSupport.h"
 
 #include "about/frmAbout.h"
+#include "ui/ServiceHooks.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -52,6 +55,8 @@ private slots:
     void minimizedBroughtBackByTheToolbar();
     void notModal();
     void resultsCanBeSelectedAndCopied();
+    void frameDrawnByTheProgram_data();
+    void frameDrawnByTheProgram();
 
 private:
     frmAbout* about() { return m_program->main().about.data(); }
@@ -68,6 +73,7 @@ void AboutTest::init()
 
 void AboutTest::cleanup()
 {
+    ui::testing::drawDialogFrames(false);
     if (about())
         about()->Unload();
     m_program.reset();
@@ -201,6 +207,57 @@ void AboutTest::resultsCanBeSelectedAndCopied()
     QCOMPARE(list->lblPair->text(), QStringLiteral("Pairs of Twin Primes:\r\n     (3, 5)     (5, 7)"));
     QTest::mouseMove(list->lblPair, QPoint(10, 10));
     QCOMPARE(list->lblPair->toolTip(), QStringLiteral("Between the integers 1and 10"));
+}
+
+// Where the compositor leaves frames to the program, About's own has its
+// title and a close box only, and closes the window as the form's does.
+void AboutTest::frameDrawnByTheProgram_data()
+{
+    closes_data();
+}
+
+void AboutTest::frameDrawnByTheProgram()
+{
+    QFETCH(Closing, how);
+    about()->Unload();
+    settle();
+    ui::testing::drawDialogFrames(true);
+    m_program->pressToolbarButton(4);
+    QPointer<frmAbout> form = about();
+    QVERIFY(form && form->isVisible());
+    QPointer<QWidget> frame = form->window();
+    QVERIFY(frame != form);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Author and Version"));
+    QVERIFY(frame->windowFlags() & Qt::Tool);
+    QVERIFY(frame->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form->size(), QSize(372, 263));
+    QCOMPARE(frame->minimumSize(), frame->maximumSize());
+    QCOMPARE(form->mapTo(frame, QPoint(0, 0)), QPoint(3, 30));
+    QCOMPARE(frame->size(), QSize(372 + 6, 263 + 33));
+    QVERIFY((frame->frameGeometry().center() - m_program->main().frameGeometry().center()).manhattanLength() <= 2);
+    QCOMPARE(QAccessible::queryAccessibleInterface(frame)->role(), QAccessible::Dialog);
+    QCOMPARE(QAccessible::queryAccessibleInterface(form)->role(), QAccessible::Client);
+    // The title bar's one button, which the keyboard does not stop at.
+    QStringList buttons;
+    for (auto* button : frame->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        buttons << button->accessibleName();
+    QCOMPARE(buttons, QStringList{QStringLiteral("Close")});
+    auto* closeBox = frame->findChild<QAbstractButton*>(QStringLiteral("closeBox"));
+    QCOMPARE(closeBox->focusPolicy(), Qt::NoFocus);
+    QVERIFY(frame->rect().contains(closeBox->geometry()) && closeBox->geometry().bottom() < 30);
+    QTRY_VERIFY(form->cmdOK->hasFocus());
+
+    switch (how) {
+    case Closing::Ok: click(form->cmdOK); break;
+    case Closing::Enter: QTest::keyClick(form->cmdOK, Qt::Key_Return); break;
+    case Closing::Esc: QTest::keyClick(form->cmdOK, Qt::Key_Escape); break;
+    case Closing::CloseBox: QTest::mouseClick(closeBox, Qt::LeftButton); break;
+    }
+    QVERIFY(!frame || !frame->isVisible());
+    settle();
+    QVERIFY(!form);
+    QVERIFY(!frame);
+    QVERIFY(m_program->main().isVisible());
 }
 
 QTEST_MAIN(AboutTest)

@@ -10,6 +10,7 @@
 #include "ui/Form.h"
 #include "ui/Services.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -30,7 +31,7 @@ frmAbout* openAbout(MDIForm1* main)
 {
     pressToolbarButton(main, 4);
     frmAbout* about = main->about.data();
-    if (about && !QTest::qWaitForWindowExposed(about))
+    if (about && !QTest::qWaitForWindowExposed(about->outerWindow()))
         return nullptr;
     return about;
 }
@@ -75,11 +76,21 @@ void WaylandTest::startsMaximizedAndEndsOnExit()
 
         frmAbout* about = openAbout(main);
         QVERIFY(about);
-        QCOMPARE(about->windowHandle()->transientParent(), main->windowHandle());
-        const Qt::WindowFlags flags = about->windowHandle()->flags();
-        QVERIFY(flags & Qt::WindowTitleHint);
-        QVERIFY(flags & Qt::WindowCloseButtonHint);
-        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QWindow* window = about->outerWindow()->windowHandle();
+        QCOMPARE(window->transientParent(), main->windowHandle());
+        const Qt::WindowFlags flags = window->flags();
+        if (main->windowHandle()->frameMargins().isNull()) {
+            // The compositor's frame, asked for a title and a close box.
+            QVERIFY(flags & Qt::WindowTitleHint);
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        } else {
+            // Frames left to the program (weston): About's is its own, with
+            // no frame of the toolkit's round it.
+            QVERIFY(flags & Qt::FramelessWindowHint);
+            QCOMPARE(window->frameMargins(), QMargins());
+            QVERIFY(about->outerWindow()->findChild<QAbstractButton*>(QStringLiteral("closeBox")));
+        }
 
         // Pressed again: the same window, still over its owner.
         pressToolbarButton(main, 4);
@@ -112,7 +123,7 @@ void WaylandTest::aboutOutlivesTheMainWindow()
         QTest::qWait(200);
         QVERIFY(!quitEarly);
         QVERIFY(about->isVisible());
-        QVERIFY(!about->windowHandle()->transientParent());
+        QVERIFY(!about->outerWindow()->windowHandle()->transientParent());
         disconnect(quitting);
         acted = true;
         QTest::keyClick(about, Qt::Key_Escape);

@@ -17,6 +17,11 @@ void watchAssistiveEvents(std::function<void(QAccessibleEvent&)> watcher)
     detail::setAssistiveObserver(std::move(watcher));
 }
 
+void drawDialogFrames(bool on)
+{
+    detail::dialogFramesForced = on;
+}
+
 void resetProgramEnd()
 {
     detail::ending = false;

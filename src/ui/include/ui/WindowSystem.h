@@ -18,8 +18,18 @@ bool platformMaximizes(QWidget* window);
 // no resizing. Before the window is first shown; elsewhere it does nothing.
 void askForCloseBoxOnly(QWidget* window);
 
+// True where the compositor leaves window frames to the program (GNOME's
+// mutter on Wayland): `owner`, shown, then has frame margins of the
+// toolkit's drawing, where a frame the compositor draws gives it none.
+bool programDrawsFrames(QWidget* owner);
+
 // On Wayland, where the compositor places windows, makes `window` a
 // transient of its owner's, so that it opens over it and stays above.
 void followOwner(QWidget* window, QWidget* owner);
+
+// Raises and activates a top-level window; on Wayland, where the compositor
+// may leave it minimized or refuse, it is mapped afresh when still inactive
+// a moment later.
+void bringForward(QWidget* window);
 
 } // namespace ui

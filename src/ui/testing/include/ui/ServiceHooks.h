@@ -14,6 +14,9 @@ void watchAssistiveEvents(std::function<void(QAccessibleEvent&)> watcher);
 
 // Every yield runs the event loop, so tests can act inside any yield.
 void setYieldOnEveryCall(bool on);
+// Gives dialogs the frame the program draws where the compositor leaves
+// frames to it, on any platform.
+void drawDialogFrames(bool on);
 // Undoes EndProgram, so one test process can end the program more than once.
 void resetProgramEnd();
 
