@@ -3,6 +3,7 @@ headless sway, driven by keys typed through the seat (wtype), its results
 read through the accessibility bus and the clipboard."""
 
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -102,6 +103,21 @@ class SwayTest(unittest.TestCase):
         key('End')
         p.wait_focused('Exit')
         self.end('Return')
+
+    def test_ended_by_a_signal_with_status_0(self):
+        """A termination request, as at logout, also with About open."""
+        self.program.kill()  # one program at a time takes the keys
+        for number, name in ((signal.SIGTERM, 'SIGTERM'), (signal.SIGINT, 'SIGINT'), (signal.SIGHUP, 'SIGHUP')):
+            with self.subTest(signal=name):
+                program = Program(BINARY, platform='wayland')
+                self.addCleanup(program.kill)
+                program.wait_focused('Number to factorize')
+                key('4', 'ctrl')
+                wait_for(lambda: program.window('Author and Version'), 'About')
+                program.process.send_signal(number)
+                status, stderr = program.wait_end()
+                self.assertEqual(status, 0)
+                self.assertEqual(stderr, '')
 
 
 if __name__ == '__main__':
