@@ -15,9 +15,9 @@ cd "$(dirname "$0")/.."
 # platform theme (GTK 3 carries Adwaita and its dark variant), and with the
 # screen reader Orca listening, its speech to speech-dispatcher; and on
 # sway with a real seat, keys typed through wtype, the clipboard read with
-# wl-clipboard; and on GNOME's mutter, driven through its remote desktop.
+# wl-clipboard, the screen with grim; and on GNOME's mutter, driven through its remote desktop.
 scripts/deps.sh weston qt6-wayland xvfb openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi \
-    qt6-gtk-platformtheme orca speech-dispatcher sway wtype wl-clipboard mutter
+    qt6-gtk-platformtheme orca speech-dispatcher sway wtype wl-clipboard grim mutter
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

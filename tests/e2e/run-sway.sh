@@ -13,7 +13,7 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "SKIP: sway does not run as root (an ordinary user runs this test)"
     exit 77
 fi
-for tool in sway wtype wl-paste dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in sway wtype wl-paste grim dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
         exit 77

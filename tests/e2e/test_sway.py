@@ -104,6 +104,23 @@ class SwayTest(unittest.TestCase):
         p.wait_focused('Exit')
         self.end('Return')
 
+    def test_the_screen_shows_the_maximized_main_window(self):
+        """What sway puts on its output (grim): the main window over the
+        whole of it, its client area dark grey round the factorization."""
+        time.sleep(0.5)  # the first frame
+        ppm = subprocess.run(['grim', '-t', 'ppm', '-'], check=True, capture_output=True, timeout=10).stdout
+        header = ppm.split(maxsplit=4)
+        width, height, data = int(header[1]), int(header[2]), header[4]
+
+        def pixel(x, y):
+            return tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3])
+
+        self.assertEqual((width, height), (1600, 1200))
+        for x, y in ((40, height - 40), (width - 40, height - 40), (width - 40, height // 2)):
+            self.assertEqual(pixel(x, y), (0x40, 0x40, 0x40), (x, y))
+        # The factorization's grey in the middle.
+        self.assertEqual(pixel(width // 2, height // 2), (0x80, 0x80, 0x80))
+
     def test_ended_by_a_signal_with_status_0(self):
         """A termination request, as at logout, also with About open."""
         self.program.kill()  # one program at a time takes the keys
