@@ -112,7 +112,7 @@ int main(int argc, char** argv)
 
     MDIForm1 main;
     main.start();
-    main.Toolbar1_ButtonClick(3);
+    main.Toolbar1_ButtonClick(ToolbarButton::Count);
     frmPrimeCount* window = main.primeCount;
 
     // The kernels to time: AVX2 and AVX-512 where the CPU has them, and the

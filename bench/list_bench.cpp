@@ -75,7 +75,7 @@ int main(int, char** argv)
     {
         MDIForm1 main;
         main.start();
-        main.Toolbar1_ButtonClick(2);
+        main.Toolbar1_ButtonClick(ToolbarButton::List);
         frmPrimeList* list = main.primeList;
         list->Option3->click();
         list->cmdClear->click();

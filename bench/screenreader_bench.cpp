@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     main.start();
     if (!QTest::qWaitForWindowExposed(&main))
         return 1;
-    main.Toolbar1_ButtonClick(3);
+    main.Toolbar1_ButtonClick(ToolbarButton::Count);
     frmPrimeCount* window = main.primeCount;
     double best = 1e9;
     for (int round = 0; round < rounds; ++round) {

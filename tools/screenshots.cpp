@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         ok &= save(factorization->outerWindow(), folder, "factorization.png");
 
         // The fullest listings: 1 to 1000, and a 1000-wide interval at the top.
-        main.Toolbar1_ButtonClick(2);
+        main.Toolbar1_ButtonClick(ToolbarButton::List);
         frmPrimeList* list = main.primeList;
         list->outerWindow()->move(60, 60);
         list->Option3->click();
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         list->cmdList->click();
         ok &= save(list->outerWindow(), folder, "primelist.png");
 
-        main.Toolbar1_ButtonClick(3);
+        main.Toolbar1_ButtonClick(ToolbarButton::Count);
         frmPrimeCount* count = main.primeCount;
         count->outerWindow()->move(500, 230);
         count->Text1->setText(QStringLiteral("1"));
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         ok &= save(&main, folder, "main-window-dark.png");
         QApplication::setPalette(QPalette());
 
-        main.Toolbar1_ButtonClick(4);
+        main.Toolbar1_ButtonClick(ToolbarButton::About);
         ok &= save(main.about, folder, "about.png");
         ui::Form::destroyAll();
     }

@@ -18,22 +18,40 @@
 
 namespace {
 
-struct ToolbarButton {
+struct ToolbarRow {
+    ToolbarButton button;
     const char* caption;
     const char* toolTip;
     // Keys no entry types and no access key takes; the entries' key
     // filters never see them.
     QKeyCombination shortcut;
+    void (*press)(MDIForm1& main);
 };
 
 // Captions keep their trailing blanks: they set the buttons' widths.
-constexpr ToolbarButton ToolbarButtons[] = {
-    {"Factorization  ", "Factorization into Prime Factors", Qt::CTRL | Qt::Key_1},
-    {"List   ", "List of Prime Numbers [2 - 214749239]", Qt::CTRL | Qt::Key_2},
-    {"Count", "Prime Count [1 - 214749263]", Qt::CTRL | Qt::Key_3},
-    {"About", "Quorin Prime Info", Qt::CTRL | Qt::Key_4},
-    {"Exit", "Exit Quorin Prime", Qt::CTRL | Qt::Key_Q},
+constexpr ToolbarRow ToolbarRows[] = {
+    {ToolbarButton::Factorization, "Factorization  ", "Factorization into Prime Factors", Qt::CTRL | Qt::Key_1,
+     [](MDIForm1& main) { ui::showChild(main.factorization, main.mdiArea); }},
+    {ToolbarButton::List, "List   ", "List of Prime Numbers [2 - 214749239]", Qt::CTRL | Qt::Key_2,
+     [](MDIForm1& main) { ui::showChild(main.primeList, main.mdiArea); }},
+    {ToolbarButton::Count, "Count", "Prime Count [1 - 214749263]", Qt::CTRL | Qt::Key_3,
+     [](MDIForm1& main) { ui::showChild(main.primeCount, main.mdiArea); }},
+    {ToolbarButton::About, "About", "Quorin Prime Info", Qt::CTRL | Qt::Key_4,
+     [](MDIForm1& main) { ui::showWindow(main.about, &main); }},
+    {ToolbarButton::Exit, "Exit", "Exit Quorin Prime", Qt::CTRL | Qt::Key_Q, [](MDIForm1&) { ui::EndProgram(); }},
 };
+
+// The toolbar adds the rows' buttons in this order: each at its index.
+constexpr bool rowsInButtonOrder()
+{
+    qint16 index = 1;
+    for (const ToolbarRow& row : ToolbarRows) {
+        if (qint16(row.button) != index++)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInButtonOrder());
 
 } // namespace
 
@@ -61,21 +79,19 @@ MDIForm1::MDIForm1()
     Toolbar1->setFixedHeight(ui::twips(630));
     Toolbar1->toggleViewAction()->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, Toolbar1);
-    qint16 index = 0;
-    for (const ToolbarButton& button : ToolbarButtons) {
-        const QString caption = QString::fromLatin1(button.caption);
+    for (const ToolbarRow& row : ToolbarRows) {
+        const QString caption = QString::fromLatin1(row.caption);
         auto* action = Toolbar1->addAction(caption);
         action->setIconText(caption); // the default strips trailing blanks
-        action->setToolTip(QString::fromLatin1(button.toolTip));
+        action->setToolTip(QString::fromLatin1(row.toolTip));
         auto* toolButton = static_cast<QToolButton*>(Toolbar1->widgetForAction(action));
         // The blanks that widen a button mean nothing read aloud.
         toolButton->setAccessibleName(caption.trimmed());
         // The button's own key, which screen readers name with it; pressed,
         // it shows the button going down and up, as a click does.
-        toolButton->setShortcut(QKeySequence(button.shortcut));
-        ++index;
+        toolButton->setShortcut(QKeySequence(row.shortcut));
         connect(action, &QAction::triggered, this,
-                [this, index] { ui::runHandler([this, index] { Toolbar1_ButtonClick(index); }); });
+                [this, button = row.button] { ui::runHandler([this, button] { Toolbar1_ButtonClick(button); }); });
     }
 
     // The toolbar's overflow button, shown only when the buttons do not fit.
@@ -128,26 +144,11 @@ void MDIForm1::start()
     ui::showChild(factorization, mdiArea);
 }
 
-void MDIForm1::Toolbar1_ButtonClick(qint16 index)
+void MDIForm1::Toolbar1_ButtonClick(ToolbarButton button)
 {
-    switch (index) {
-    case 1:
-        ui::showChild(factorization, mdiArea);
-        break;
-    case 2:
-        ui::showChild(primeList, mdiArea);
-        break;
-    case 3:
-        ui::showChild(primeCount, mdiArea);
-        break;
-    case 4:
-        ui::showWindow(about, this);
-        break;
-    case 5:
-        ui::EndProgram();
-        break;
-    default:
-        break;
+    for (const ToolbarRow& row : ToolbarRows) {
+        if (row.button == button)
+            row.press(*this);
     }
 }
 

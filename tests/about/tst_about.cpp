@@ -66,7 +66,7 @@ private:
 void AboutTest::init()
 {
     m_program = std::make_unique<Program>();
-    m_program->pressToolbarButton(4);
+    m_program->pressToolbarButton(ToolbarButton::About);
     QVERIFY(about() && about()->isLoaded());
     QVERIFY(about()->isVisible());
 }
@@ -127,7 +127,7 @@ void AboutTest::closes()
     QVERIFY(!window);
     QVERIFY(m_program->main().isVisible());
 
-    m_program->pressToolbarButton(4); // and opens afresh
+    m_program->pressToolbarButton(ToolbarButton::About); // and opens afresh
     QVERIFY(about() && about()->isVisible());
     QCOMPARE(about()->lblVersion->text(), QStringLiteral("Version: 1.1.5 (October 2010)"));
 }
@@ -137,7 +137,7 @@ void AboutTest::oneInstanceBroughtToTheFront()
     frmAbout* first = about();
     m_program->main().activateWindow();
     QTRY_VERIFY(m_program->main().isActiveWindow());
-    m_program->pressToolbarButton(4);
+    m_program->pressToolbarButton(ToolbarButton::About);
     QCOMPARE(about(), first);
     QTRY_VERIFY(first->isActiveWindow());
     int abouts = 0;
@@ -152,7 +152,7 @@ void AboutTest::minimizedBroughtBackByTheToolbar()
     first->showMinimized();
     QTRY_VERIFY(first->isMinimized());
     m_program->main().activateWindow();
-    m_program->pressToolbarButton(4);
+    m_program->pressToolbarButton(ToolbarButton::About);
     QCOMPARE(about(), first);
     QVERIFY(!first->isMinimized());
     QVERIFY(first->isVisible());
@@ -165,7 +165,7 @@ void AboutTest::notModal()
     // A click as the window system delivers it, through the main window's
     // surface, where modality would block it.
     MDIForm1& main = m_program->main();
-    QWidget* countButton = main.Toolbar1->widgetForAction(m_program->toolbarAction(3));
+    QWidget* countButton = main.Toolbar1->widgetForAction(m_program->toolbarAction(ToolbarButton::Count));
     const QPoint inMain = countButton->mapTo(&main, countButton->rect().center());
     QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, inMain);
     QVERIFY(main.primeCount && main.primeCount->isLoaded());
@@ -198,7 +198,7 @@ void AboutTest::resultsCanBeSelectedAndCopied()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2 ^ 2"));
 
     // Line breaks come out as the platform's; the tool tip still appears.
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     frmPrimeList* list = m_program->main().primeList;
     list->Option1->click();
     click(list->cmdList);
@@ -222,7 +222,7 @@ void AboutTest::frameDrawnByTheProgram()
     about()->Unload();
     settle();
     ui::testing::drawDialogFrames(true);
-    m_program->pressToolbarButton(4);
+    m_program->pressToolbarButton(ToolbarButton::About);
     QPointer<frmAbout> form = about();
     QVERIFY(form && form->isVisible());
     QPointer<QWidget> frame = form->window();

@@ -491,7 +491,7 @@ void ContrastTest::readableUnderEveryDesktop()
         break;
     }
     case Window::PrimeList: {
-        m_program->pressToolbarButton(2);
+        m_program->pressToolbarButton(ToolbarButton::List);
         frmPrimeList* w = main.primeList;
         QVERIFY(w);
         if (state != State::Idle) {
@@ -509,7 +509,7 @@ void ContrastTest::readableUnderEveryDesktop()
         break;
     }
     case Window::PrimeCount: {
-        m_program->pressToolbarButton(3);
+        m_program->pressToolbarButton(ToolbarButton::Count);
         frmPrimeCount* w = main.primeCount;
         QVERIFY(w);
         QTRY_VERIFY(w->Text1->hasFocus());
@@ -533,7 +533,7 @@ void ContrastTest::readableUnderEveryDesktop()
         break;
     }
     case Window::About:
-        m_program->pressToolbarButton(4);
+        m_program->pressToolbarButton(ToolbarButton::About);
         QVERIFY(main.about);
         check(main.about);
         break;

@@ -187,7 +187,7 @@ void KeyboardOnlyTest::escapeGoesBackWhereTheFocusWas()
     QFETCH(Qt::Key, key);
     Program program;
     MDIForm1& main = program.main();
-    program.pressToolbarButton(3);
+    program.pressToolbarButton(ToolbarButton::Count);
     frmPrimeCount* count = main.primeCount;
     QTest::keyClicks(count->Text1, QStringLiteral("12"));
     type(Qt::Key_Tab);
@@ -290,8 +290,8 @@ void KeyboardOnlyTest::nextAndPreviousCalculator()
     QFETCH(int, step);
     Program program;
     MDIForm1& main = program.main();
-    program.pressToolbarButton(2);
-    program.pressToolbarButton(3);
+    program.pressToolbarButton(ToolbarButton::List);
+    program.pressToolbarButton(ToolbarButton::Count);
     const QList<ui::Form*> windows{program.factorization(), main.primeList, main.primeCount};
     // Each window's focus where its user left it.
     QTest::keyClicks(main.primeCount->Text1, QStringLiteral("7"));

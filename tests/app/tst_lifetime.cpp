@@ -49,20 +49,20 @@ private slots:
 
 void LifetimeTest::openAndCloseLeavesNothing_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<bool>("computing");
-    QTest::newRow("factorization") << 1 << false;
-    QTest::newRow("factorization, closed while running") << 1 << true;
-    QTest::newRow("prime list") << 2 << false;
-    QTest::newRow("prime list, after a listing") << 2 << true;
-    QTest::newRow("prime count") << 3 << false;
-    QTest::newRow("prime count, closed while counting") << 3 << true;
-    QTest::newRow("about") << 4 << false;
+    QTest::newRow("factorization") << ToolbarButton::Factorization << false;
+    QTest::newRow("factorization, closed while running") << ToolbarButton::Factorization << true;
+    QTest::newRow("prime list") << ToolbarButton::List << false;
+    QTest::newRow("prime list, after a listing") << ToolbarButton::List << true;
+    QTest::newRow("prime count") << ToolbarButton::Count << false;
+    QTest::newRow("prime count, closed while counting") << ToolbarButton::Count << true;
+    QTest::newRow("about") << ToolbarButton::About << false;
 }
 
 void LifetimeTest::openAndCloseLeavesNothing()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
     QFETCH(bool, computing);
     Program program;
     MDIForm1& main = program.main();
@@ -82,7 +82,7 @@ void LifetimeTest::openAndCloseLeavesNothing()
         program.pressToolbarButton(button);
         ui::Form* form = nullptr;
         switch (button) {
-        case 1: {
+        case ToolbarButton::Factorization: {
             frmPrimeFactorization* f = main.factorization;
             form = f;
             if (computing) {
@@ -92,7 +92,7 @@ void LifetimeTest::openAndCloseLeavesNothing()
             }
             break;
         }
-        case 2: {
+        case ToolbarButton::List: {
             frmPrimeList* l = main.primeList;
             form = l;
             if (computing) {
@@ -101,7 +101,7 @@ void LifetimeTest::openAndCloseLeavesNothing()
             }
             break;
         }
-        case 3: {
+        case ToolbarButton::Count: {
             frmPrimeCount* c = main.primeCount;
             form = c;
             if (computing) {

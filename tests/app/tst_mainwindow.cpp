@@ -70,23 +70,23 @@ void MainWindowTest::startState()
 
 void MainWindowTest::toolbarButtons_data()
 {
-    QTest::addColumn<int>("index");
+    QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("1") << 1 << "Factorization  " << "Factorization into Prime Factors";
-    QTest::newRow("2") << 2 << "List   " << "List of Prime Numbers [2 - 214749239]";
-    QTest::newRow("3") << 3 << "Count" << "Prime Count [1 - 214749263]";
-    QTest::newRow("4") << 4 << "About" << "Quorin Prime Info";
-    QTest::newRow("5") << 5 << "Exit" << "Exit Quorin Prime";
+    QTest::newRow("1") << ToolbarButton::Factorization << "Factorization  " << "Factorization into Prime Factors";
+    QTest::newRow("2") << ToolbarButton::List << "List   " << "List of Prime Numbers [2 - 214749239]";
+    QTest::newRow("3") << ToolbarButton::Count << "Count" << "Prime Count [1 - 214749263]";
+    QTest::newRow("4") << ToolbarButton::About << "About" << "Quorin Prime Info";
+    QTest::newRow("5") << ToolbarButton::Exit << "Exit" << "Exit Quorin Prime";
 }
 
 void MainWindowTest::toolbarButtons()
 {
-    QFETCH(int, index);
+    QFETCH(ToolbarButton, button);
     QFETCH(QString, caption);
     QFETCH(QString, toolTip);
     Program program;
-    QAction* action = program.toolbarAction(index);
+    QAction* action = program.toolbarAction(button);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->iconText(), caption);
     QCOMPARE(action->toolTip(), toolTip);
@@ -99,7 +99,7 @@ void MainWindowTest::buttonOneBringsTheOpenWindowForwardUnchanged()
     frmPrimeFactorization* f = program.factorization();
     QTest::keyClicks(f->Text1, QStringLiteral("12"));
     f->outerWindow()->showMinimized();
-    program.pressToolbarButton(1);
+    program.pressToolbarButton(ToolbarButton::Factorization);
     QCOMPARE(program.factorization(), f);
     QCOMPARE(f->Text1->text(), QStringLiteral("12"));
     QVERIFY(!f->outerWindow()->isMinimized());
@@ -108,18 +108,18 @@ void MainWindowTest::buttonOneBringsTheOpenWindowForwardUnchanged()
 
 void MainWindowTest::minimizedChildWindow_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<bool>("minimizable");
-    QTest::newRow("Euclid") << 1 << true;
-    QTest::newRow("Eratosthenes") << 2 << true;
-    QTest::newRow("Gauss") << 3 << false;
+    QTest::newRow("Euclid") << ToolbarButton::Factorization << true;
+    QTest::newRow("Eratosthenes") << ToolbarButton::List << true;
+    QTest::newRow("Gauss") << ToolbarButton::Count << false;
 }
 
 // Minimized, a child window is a title bar at the bottom of the client area
 // that a double click restores; its menu offers only what the window can do.
 void MainWindowTest::minimizedChildWindow()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
     QFETCH(bool, minimizable);
     Program program;
     program.pressToolbarButton(button);
@@ -169,7 +169,7 @@ void MainWindowTest::buttonOneReopensAFreshWindowAfterQuit()
     QVERIFY(!first->outerWindow()->isVisible());
     settle();
     QVERIFY(!first);
-    program.pressToolbarButton(1);
+    program.pressToolbarButton(ToolbarButton::Factorization);
     QVERIFY(program.factorization()->isLoaded());
     QCOMPARE(program.factorization()->Text1->text(), QString());
     QTRY_VERIFY(program.factorization()->Text1->hasFocus());
@@ -217,13 +217,13 @@ void MainWindowTest::programEndsWithStatusZero()
         QVERIFY(main->factorization && main->factorization->isLoaded());
         QPointer<frmAbout> about;
         if (how == Ending::AboutOkAfterMainWindowClosed) {
-            pressToolbarButton(main, 4);
+            pressToolbarButton(main, ToolbarButton::About);
             about = main->about;
             QVERIFY(about && about->isVisible());
         }
         auto end = [main, how] {
             if (how == Ending::Exit)
-                pressToolbarButton(main, 5);
+                pressToolbarButton(main, ToolbarButton::Exit);
             else
                 main->close();
         };
@@ -239,7 +239,7 @@ void MainWindowTest::programEndsWithStatusZero()
             computationReturned = true;
             break;
         case Running::Count: {
-            pressToolbarButton(main, 3);
+            pressToolbarButton(main, ToolbarButton::Count);
             frmPrimeCount* count = main->primeCount;
             QVERIFY(count && count->isLoaded());
             QTest::keyClicks(count->Text1, QStringLiteral("1"));

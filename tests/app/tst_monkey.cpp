@@ -235,7 +235,7 @@ private:
     void pressToolbar(int button)
     {
         note(QStringLiteral("toolbar %1").arg(button));
-        m_program->pressToolbarButton(button);
+        m_program->pressToolbarButton(ToolbarButton(button));
     }
 
     // The burst whose actions are still to come, if any.
@@ -613,7 +613,7 @@ private:
         if (how == Ending::Exit) {
             end = [this] {
                 note(QStringLiteral("Exit"));
-                m_program->pressToolbarButton(5);
+                m_program->pressToolbarButton(ToolbarButton::Exit);
             };
         } else if (how == Ending::MainWindowClosed) {
             end = [this] {

@@ -29,7 +29,7 @@ namespace {
 // The About window as the toolbar opened it, once it is on the screen.
 frmAbout* openAbout(MDIForm1* main)
 {
-    pressToolbarButton(main, 4);
+    pressToolbarButton(main, ToolbarButton::About);
     frmAbout* about = main->about.data();
     if (about && !QTest::qWaitForWindowExposed(about->outerWindow()))
         return nullptr;
@@ -93,12 +93,12 @@ void WaylandTest::startsMaximizedAndEndsOnExit()
         }
 
         // Pressed again: the same window, still over its owner.
-        pressToolbarButton(main, 4);
+        pressToolbarButton(main, ToolbarButton::About);
         QCOMPARE(main->about.data(), about);
         QVERIFY(about->isVisible());
 
         acted = true;
-        pressToolbarButton(main, 5);
+        pressToolbarButton(main, ToolbarButton::Exit);
     });
     QCOMPARE(status, 0);
     QVERIFY(acted);

@@ -413,7 +413,7 @@ void FactorizationTest::closingDuringARunEndsIt_data()
 // count's, so its window must outlive the rest of the count.
 void FactorizationTest::quitInsideACount(const QPointer<frmPrimeFactorization>& running)
 {
-    m_program->pressToolbarButton(3);
+    m_program->pressToolbarButton(ToolbarButton::Count);
     QPointer<frmPrimeCount> count = m_program->main().primeCount;
     QVERIFY(count && count->isLoaded());
     QTest::keyClicks(count->Text1, QStringLiteral("1"));
@@ -454,7 +454,7 @@ void FactorizationTest::closingDuringARunEndsIt()
         case Closing::Quit: click(running->cmdExit); break;
         case Closing::CloseBox: running->outerWindow()->close(); break;
         case Closing::MainWindowClosed: m_program->main().close(); break;
-        case Closing::Exit: m_program->pressToolbarButton(5); break;
+        case Closing::Exit: m_program->pressToolbarButton(ToolbarButton::Exit); break;
         case Closing::QuitInsideANestedCount: quitInsideACount(running); break;
         }
         QVERIFY(running);
@@ -477,10 +477,10 @@ void FactorizationTest::closingDuringARunEndsIt()
 
     if (how == Closing::Exit) {
         // Nothing runs any more: the toolbar opens nothing.
-        m_program->toolbarAction(1)->trigger();
+        m_program->toolbarAction(ToolbarButton::Factorization)->trigger();
         QVERIFY(!f() || !f()->isLoaded());
     } else if (mainStays) {
-        m_program->pressToolbarButton(1);
+        m_program->pressToolbarButton(ToolbarButton::Factorization);
         QVERIFY(f());
         QVERIFY(f()->isLoaded());
         QCOMPARE(f()->Text1->text(), QString());
@@ -513,7 +513,7 @@ void FactorizationTest::aCountRunsNestedInsideTheYield()
     bool factorizationMoved = false;
     bool countEndedFirst = false;
     testsupport::duringYield(1000, [&] {
-        m_program->pressToolbarButton(3);
+        m_program->pressToolbarButton(ToolbarButton::Count);
         count = m_program->main().primeCount;
         QVERIFY(count && count->isLoaded());
         if (disjoined)

@@ -116,7 +116,7 @@ private:
         case Stop::Quit: click(w()->cmdExit); break;
         case Stop::CloseBox: w()->outerWindow()->close(); break;
         case Stop::MainWindowClosed: m_program->main().close(); break;
-        case Stop::Exit: m_program->pressToolbarButton(5); break;
+        case Stop::Exit: m_program->pressToolbarButton(ToolbarButton::Exit); break;
         }
     }
     void verifyReady()
@@ -136,7 +136,7 @@ private:
 void PrimeCountTest::init()
 {
     m_program = std::make_unique<Program>();
-    m_program->pressToolbarButton(3);
+    m_program->pressToolbarButton(ToolbarButton::Count);
     QVERIFY(w() && w()->isLoaded());
 }
 
@@ -409,10 +409,10 @@ void PrimeCountTest::stoppingACount()
     settle();
     QVERIFY(!running);
     if (how == Stop::Exit) {
-        m_program->toolbarAction(3)->trigger();
+        m_program->toolbarAction(ToolbarButton::Count)->trigger();
         QVERIFY(!w() || !w()->isLoaded());
     } else if (mainStays) {
-        m_program->pressToolbarButton(3);
+        m_program->pressToolbarButton(ToolbarButton::Count);
         QVERIFY(w()->isLoaded());
         QVERIFY(w()->optPair->isChecked());
         QCOMPARE(w()->Text1->text(), QString());

@@ -81,7 +81,7 @@ private:
 void PrimeListTest::init()
 {
     m_program = std::make_unique<Program>();
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     QVERIFY(w() && w()->isLoaded());
 }
 
@@ -413,12 +413,12 @@ void PrimeListTest::quitAndReopenStartsAfresh()
     first->outerWindow()->close();
     settle();
     QVERIFY(!first);
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     QCOMPARE(w()->lblLowerLimit->text(), QStringLiteral("1"));
     QCOMPARE(w()->lblUpperLimit->text(), QStringLiteral("100"));
     QCOMPARE(w()->Interval, 99);
     QVERIFY(w()->Option2->isChecked());
-    m_program->pressToolbarButton(2); // open: only brought forward
+    m_program->pressToolbarButton(ToolbarButton::List); // open: only brought forward
     QCOMPARE(w()->Interval, 99);
 }
 

@@ -50,14 +50,14 @@ Program::~Program()
     ui::testing::resetProgramEnd();
 }
 
-QAction* Program::toolbarAction(int index)
+QAction* Program::toolbarAction(ToolbarButton button)
 {
-    return m_main->Toolbar1->actions().at(index - 1);
+    return m_main->Toolbar1->actions().at(qint16(button) - 1);
 }
 
-void Program::pressToolbarButton(int index)
+void Program::pressToolbarButton(ToolbarButton button)
 {
-    testsupport::pressToolbarButton(m_main.get(), index);
+    testsupport::pressToolbarButton(m_main.get(), button);
 }
 
 void settle()
@@ -102,9 +102,10 @@ MDIForm1* runningMainWindow()
     return nullptr;
 }
 
-void pressToolbarButton(MDIForm1* main, int index)
+void pressToolbarButton(MDIForm1* main, ToolbarButton button)
 {
-    QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(index - 1)), Qt::LeftButton);
+    QTest::mouseClick(main->Toolbar1->widgetForAction(main->Toolbar1->actions().at(qint16(button) - 1)),
+                      Qt::LeftButton);
 }
 
 int runDriven(const std::function<void()>& drive)

@@ -27,8 +27,8 @@ public:
     MDIForm1& main() { return *m_main; }
     frmPrimeFactorization* factorization() { return m_main->factorization.data(); }
 
-    QAction* toolbarAction(int index);
-    void pressToolbarButton(int index);
+    QAction* toolbarAction(ToolbarButton button);
+    void pressToolbarButton(ToolbarButton button);
 
 private:
     std::unique_ptr<MDIForm1> m_main;
@@ -48,9 +48,9 @@ void duringYield(int yields, std::function<void()> action);
 void click(QAbstractButton* button);
 
 // For tests that run the whole program: its main window while it is shown,
-// and a click on one of its toolbar buttons (1 to 5).
+// and a click on one of its toolbar buttons.
 MDIForm1* runningMainWindow();
-void pressToolbarButton(MDIForm1* main, int index);
+void pressToolbarButton(MDIForm1* main, ToolbarButton button);
 
 // Runs the whole program as main() does, with `drive` acting on it from
 // inside its event loop, and returns its exit status. Whatever `drive`

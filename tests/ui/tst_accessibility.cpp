@@ -25,6 +25,10 @@ using testsupport::Program;
 
 namespace {
 
+// No window: the toolbar itself, in a table of the windows its buttons open.
+constexpr auto TheToolbar = ToolbarButton(0);
+
+
 // Every accessible object below `root`, the root included.
 void collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& all)
 {
@@ -80,18 +84,18 @@ void AccessibilityTest::cleanup()
 
 void AccessibilityTest::everyFocusableControlHasAName_data()
 {
-    QTest::addColumn<int>("button");
-    QTest::newRow("main window and factorization") << 1;
-    QTest::newRow("prime list") << 2;
-    QTest::newRow("prime count") << 3;
-    QTest::newRow("About") << 4;
+    QTest::addColumn<ToolbarButton>("button");
+    QTest::newRow("main window and factorization") << ToolbarButton::Factorization;
+    QTest::newRow("prime list") << ToolbarButton::List;
+    QTest::newRow("prime count") << ToolbarButton::Count;
+    QTest::newRow("About") << ToolbarButton::About;
 }
 
 void AccessibilityTest::everyFocusableControlHasAName()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
     m_program->pressToolbarButton(button);
-    QWidget* window = button == 4 ? static_cast<QWidget*>(m_program->main().about) : &m_program->main();
+    QWidget* window = button == ToolbarButton::About ? static_cast<QWidget*>(m_program->main().about) : &m_program->main();
     QList<QAccessibleInterface*> all;
     collect(QAccessible::queryAccessibleInterface(window), all);
     QVERIFY(all.size() > 5);
@@ -104,34 +108,34 @@ void AccessibilityTest::everyFocusableControlHasAName()
 
 void AccessibilityTest::namesOfWhatTheUserTypesAndReads_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("toolbar 1") << 0 << "Factorization" << "Factorization";
-    QTest::newRow("toolbar 2") << 0 << "List" << "List";
-    QTest::newRow("number to factorize") << 1 << "Text1" << "Number to factorize";
-    QTest::newRow("factorization result") << 1 << "lblResult" << "Result";
-    QTest::newRow("factorization status") << 1 << "lblDisplay" << "Status";
-    QTest::newRow("list entry") << 2 << "txtEnter" << "Lower endpoint to list from";
-    QTest::newRow("list primes") << 2 << "lblResult" << "Primes";
-    QTest::newRow("list pairs") << 2 << "lblPair" << "Twin-prime pairs";
-    QTest::newRow("list statistics") << 2 << "lblCount" << "Statistics";
-    QTest::newRow("list width 10") << 2 << "Option1" << "Interval of 10";
-    QTest::newRow("count lower endpoint") << 3 << "Text1" << "Lower Endpoint";
-    QTest::newRow("count upper endpoint") << 3 << "Text2" << "Upper Endpoint";
-    QTest::newRow("count primes") << 3 << "lblPrimeCount" << "Primes";
-    QTest::newRow("count pairs") << 3 << "lblPair" << "Pairs of Twin Primes";
-    QTest::newRow("count reached") << 3 << "lblUEndpoint" << "Integer reached";
-    QTest::newRow("a caption names its label") << 3 << "Label1" << "Lower Endpoint";
+    QTest::newRow("toolbar 1") << TheToolbar << "Factorization" << "Factorization";
+    QTest::newRow("toolbar 2") << TheToolbar << "List" << "List";
+    QTest::newRow("number to factorize") << ToolbarButton::Factorization << "Text1" << "Number to factorize";
+    QTest::newRow("factorization result") << ToolbarButton::Factorization << "lblResult" << "Result";
+    QTest::newRow("factorization status") << ToolbarButton::Factorization << "lblDisplay" << "Status";
+    QTest::newRow("list entry") << ToolbarButton::List << "txtEnter" << "Lower endpoint to list from";
+    QTest::newRow("list primes") << ToolbarButton::List << "lblResult" << "Primes";
+    QTest::newRow("list pairs") << ToolbarButton::List << "lblPair" << "Twin-prime pairs";
+    QTest::newRow("list statistics") << ToolbarButton::List << "lblCount" << "Statistics";
+    QTest::newRow("list width 10") << ToolbarButton::List << "Option1" << "Interval of 10";
+    QTest::newRow("count lower endpoint") << ToolbarButton::Count << "Text1" << "Lower Endpoint";
+    QTest::newRow("count upper endpoint") << ToolbarButton::Count << "Text2" << "Upper Endpoint";
+    QTest::newRow("count primes") << ToolbarButton::Count << "lblPrimeCount" << "Primes";
+    QTest::newRow("count pairs") << ToolbarButton::Count << "lblPair" << "Pairs of Twin Primes";
+    QTest::newRow("count reached") << ToolbarButton::Count << "lblUEndpoint" << "Integer reached";
+    QTest::newRow("a caption names its label") << ToolbarButton::Count << "Label1" << "Lower Endpoint";
 }
 
 void AccessibilityTest::namesOfWhatTheUserTypesAndReads()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
     QFETCH(QString, control);
     QFETCH(QString, name);
     MDIForm1& main = m_program->main();
-    if (button == 0) {
+    if (button == TheToolbar) {
         QAction* action = nullptr;
         for (QAction* candidate : main.Toolbar1->actions()) {
             if (candidate->text().trimmed() == control)
@@ -143,8 +147,8 @@ void AccessibilityTest::namesOfWhatTheUserTypesAndReads()
         return;
     }
     m_program->pressToolbarButton(button);
-    QWidget* form = button == 1 ? static_cast<QWidget*>(main.factorization)
-                  : button == 2 ? static_cast<QWidget*>(main.primeList)
+    QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
+                  : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
                                 : static_cast<QWidget*>(main.primeCount);
     QWidget* widget = form->findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -154,7 +158,7 @@ void AccessibilityTest::namesOfWhatTheUserTypesAndReads()
 // A label's text, as shown: the access-key mark is not read.
 void AccessibilityTest::labelsOfferTheirText()
 {
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     frmPrimeList* list = m_program->main().primeList;
     click(list->cmdClear);
     ui::flushCaptions();
@@ -177,37 +181,37 @@ void AccessibilityTest::labelsOfferTheirText()
 // there, and finds the control at a point given there.
 void AccessibilityTest::extentsAreInScreenPixels_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QString>("control");
-    QTest::newRow("toolbar") << 0 << "Toolbar1";
-    QTest::newRow("toolbar button") << 0 << "About";
-    QTest::newRow("child window") << 2 << "<child window>";
-    QTest::newRow("form") << 2 << "frmPrimeList";
-    QTest::newRow("label") << 2 << "Label1";
-    QTest::newRow("command button") << 2 << "cmdList";
-    QTest::newRow("option button") << 2 << "Option2";
-    QTest::newRow("frame") << 2 << "Frame1";
-    QTest::newRow("text box") << 1 << "Text1";
-    QTest::newRow("About") << 4 << "frmAbout";
-    QTest::newRow("About's button") << 4 << "cmdOK";
+    QTest::newRow("toolbar") << TheToolbar << "Toolbar1";
+    QTest::newRow("toolbar button") << TheToolbar << "About";
+    QTest::newRow("child window") << ToolbarButton::List << "<child window>";
+    QTest::newRow("form") << ToolbarButton::List << "frmPrimeList";
+    QTest::newRow("label") << ToolbarButton::List << "Label1";
+    QTest::newRow("command button") << ToolbarButton::List << "cmdList";
+    QTest::newRow("option button") << ToolbarButton::List << "Option2";
+    QTest::newRow("frame") << ToolbarButton::List << "Frame1";
+    QTest::newRow("text box") << ToolbarButton::Factorization << "Text1";
+    QTest::newRow("About") << ToolbarButton::About << "frmAbout";
+    QTest::newRow("About's button") << ToolbarButton::About << "cmdOK";
 }
 
 void AccessibilityTest::extentsAreInScreenPixels()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
     QFETCH(QString, control);
     MDIForm1& main = m_program->main();
-    if (button != 0)
+    if (button != TheToolbar)
         m_program->pressToolbarButton(button);
     QWidget* widget = nullptr;
-    if (button == 0) {
-        widget = control == QLatin1String("Toolbar1") ? main.Toolbar1 : main.Toolbar1->widgetForAction(m_program->toolbarAction(4));
-    } else if (button == 4) {
+    if (button == TheToolbar) {
+        widget = control == QLatin1String("Toolbar1") ? main.Toolbar1 : main.Toolbar1->widgetForAction(m_program->toolbarAction(ToolbarButton::About));
+    } else if (button == ToolbarButton::About) {
         widget = main.about;
         if (control != QLatin1String("frmAbout"))
             widget = widget->findChild<QWidget*>(control);
     } else {
-        QWidget* form = button == 1 ? static_cast<QWidget*>(main.factorization) : static_cast<QWidget*>(main.primeList);
+        QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization) : static_cast<QWidget*>(main.primeList);
         widget = control == QLatin1String("<child window>") ? form->parentWidget()
                : control == form->objectName()              ? form
                                                             : form->findChild<QWidget*>(control);
@@ -311,33 +315,33 @@ void AccessibilityTest::anEntryIsOneRunOfText()
 // a screen reader would be told of the frame after the control.
 void AccessibilityTest::tabWrapsRoundWithoutTheFrame_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QString>("from");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<QString>("to");
-    QTest::newRow("factorization, after a result") << 1 << "cmdClear" << true << "Text1";
-    QTest::newRow("factorization, backwards") << 1 << "Text1" << false << "cmdClear";
-    QTest::newRow("list") << 2 << "optDisFalse" << true << "txtFocus";
-    QTest::newRow("count") << 3 << "optDisjoined" << true << "Text1";
+    QTest::newRow("factorization, after a result") << ToolbarButton::Factorization << "cmdClear" << true << "Text1";
+    QTest::newRow("factorization, backwards") << ToolbarButton::Factorization << "Text1" << false << "cmdClear";
+    QTest::newRow("list") << ToolbarButton::List << "optDisFalse" << true << "txtFocus";
+    QTest::newRow("count") << ToolbarButton::Count << "optDisjoined" << true << "Text1";
 }
 
 void AccessibilityTest::tabWrapsRoundWithoutTheFrame()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
     QFETCH(QString, from);
     QFETCH(bool, forward);
     QFETCH(QString, to);
     MDIForm1& main = m_program->main();
     frmPrimeFactorization* f = m_program->factorization();
-    if (button == 1) {
+    if (button == ToolbarButton::Factorization) {
         QTest::keyClicks(f->Text1, QStringLiteral("360"));
         QTest::keyClick(f->Text1, Qt::Key_Return);
         QTRY_VERIFY(!f->cmdPerform->isEnabled());
     } else {
         m_program->pressToolbarButton(button);
     }
-    QWidget* form = button == 1 ? static_cast<QWidget*>(f)
-                  : button == 2 ? static_cast<QWidget*>(main.primeList)
+    QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(f)
+                  : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
                                 : static_cast<QWidget*>(main.primeCount);
     QWidget* start = form->findChild<QWidget*>(from);
     start->setFocus(Qt::TabFocusReason);
@@ -365,28 +369,28 @@ void AccessibilityTest::theWorkspaceIsTheClientArea()
 // presents as one.
 void AccessibilityTest::eachNameOnceInAWindow_data()
 {
-    QTest::addColumn<int>("button");
-    QTest::newRow("factorization") << 1;
-    QTest::newRow("prime list") << 2;
-    QTest::newRow("prime list, an entry typed") << -2;
-    QTest::newRow("prime count") << 3;
-    QTest::newRow("About") << 4;
+    QTest::addColumn<ToolbarButton>("button");
+    QTest::addColumn<bool>("entering");
+    QTest::newRow("factorization") << ToolbarButton::Factorization << false;
+    QTest::newRow("prime list") << ToolbarButton::List << false;
+    QTest::newRow("prime list, an entry typed") << ToolbarButton::List << true;
+    QTest::newRow("prime count") << ToolbarButton::Count << false;
+    QTest::newRow("About") << ToolbarButton::About << false;
 }
 
 void AccessibilityTest::eachNameOnceInAWindow()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
+    QFETCH(bool, entering);
     MDIForm1& main = m_program->main();
-    const bool entering = button < 0;
-    button = std::abs(button);
-    if (button != 1)
+    if (button != ToolbarButton::Factorization)
         m_program->pressToolbarButton(button);
     if (entering)
         click(main.primeList->cmdClear);
     ui::flushCaptions();
-    QWidget* form = button == 1 ? static_cast<QWidget*>(main.factorization)
-                  : button == 2 ? static_cast<QWidget*>(main.primeList)
-                  : button == 3 ? static_cast<QWidget*>(main.primeCount)
+    QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
+                  : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
+                  : button == ToolbarButton::Count ? static_cast<QWidget*>(main.primeCount)
                                 : static_cast<QWidget*>(main.about);
     QList<QAccessibleInterface*> all;
     collect(QAccessible::queryAccessibleInterface(form), all);

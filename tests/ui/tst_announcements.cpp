@@ -88,7 +88,7 @@ void AnnouncementsTest::cleanup()
 
 void AnnouncementsTest::resultsAndMessagesAreAnnounced_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("heard");
     const QString listing100 = QStringLiteral(
@@ -97,42 +97,42 @@ void AnnouncementsTest::resultsAndMessagesAreAnnounced_data()
         "Statistics [ 2 to 97 ] Count: 25 Number of Pairs: 8");
     // A run shorter than a time slice is heard by its result alone: what
     // it showed on the way was never on the screen.
-    QTest::newRow("factorization") << 1 << QStringList{"360", "Enter"}
+    QTest::newRow("factorization") << ToolbarButton::Factorization << QStringList{"360", "Enter"}
                                    << QStringList{"The prime factors of 360 2 ^ 3  ,  3 ^ 2  ,  5 ^ 1"};
-    QTest::newRow("a prime") << 1 << QStringList{"7", "Enter"} << QStringList{"7 is a prime number."};
-    QTest::newRow("a rejected entry") << 1 << QStringList{"1", "Enter"} << QStringList{"Input integers greater than 1."};
-    QTest::newRow("a tenth digit") << 1 << QStringList{"1234567890"} << QStringList{"Maximum 9 digits."};
+    QTest::newRow("a prime") << ToolbarButton::Factorization << QStringList{"7", "Enter"} << QStringList{"7 is a prime number."};
+    QTest::newRow("a rejected entry") << ToolbarButton::Factorization << QStringList{"1", "Enter"} << QStringList{"Input integers greater than 1."};
+    QTest::newRow("a tenth digit") << ToolbarButton::Factorization << QStringList{"1234567890"} << QStringList{"Maximum 9 digits."};
     QTest::newRow("a refused key after a result")
-        << 1 << QStringList{"1", "Enter", "Tab", "x"}
+        << ToolbarButton::Factorization << QStringList{"1", "Enter", "Tab", "x"}
         << QStringList{"Input integers greater than 1.", "Input"};
-    QTest::newRow("a listing") << 2 << QStringList{"click:cmdList"} << QStringList{listing100};
+    QTest::newRow("a listing") << ToolbarButton::List << QStringList{"click:cmdList"} << QStringList{listing100};
     QTest::newRow("the first interval's hint")
-        << 2 << QStringList{"click:cmdList", "click:cmdPrevious"} << QStringList{listing100, listing100 + "\n>>>>>>"};
-    QTest::newRow("a capped entry") << 2 << QStringList{"click:cmdClear", "999999999"} << QStringList{"Max Lr Endpoint"};
+        << ToolbarButton::List << QStringList{"click:cmdList", "click:cmdPrevious"} << QStringList{listing100, listing100 + "\n>>>>>>"};
+    QTest::newRow("a capped entry") << ToolbarButton::List << QStringList{"click:cmdClear", "999999999"} << QStringList{"Max Lr Endpoint"};
     QTest::newRow("a count")
-        << 3 << QStringList{"1", "Tab", "1000", "click:cmdPerform"}
+        << ToolbarButton::Count << QStringList{"1", "Tab", "1000", "click:cmdPerform"}
         << QStringList{"Done: Primes 168, Pairs of Twin Primes 35"};
     QTest::newRow("a count without pairs")
-        << 3 << QStringList{"1", "Tab", "4", "click:cmdPerform"} << QStringList{"Done: Primes 2, No Pairs."};
+        << ToolbarButton::Count << QStringList{"1", "Tab", "4", "click:cmdPerform"} << QStringList{"Done: Primes 2, No Pairs."};
     QTest::newRow("a count seen on its way")
-        << 3 << QStringList{"1", "Tab", "20000000", "click:cmdPerform"}
+        << ToolbarButton::Count << QStringList{"1", "Tab", "20000000", "click:cmdPerform"}
         << QStringList{"Counting", "Done: Primes 1270607, Pairs of Twin Primes 107407"};
-    QTest::newRow("equal endpoints") << 3 << QStringList{"7", "Tab", "7", "click:cmdPerform"}
+    QTest::newRow("equal endpoints") << ToolbarButton::Count << QStringList{"7", "Tab", "7", "click:cmdPerform"}
                                      << QStringList{"Primes 1, Pairs of Twin Primes 0"};
-    QTest::newRow("both endpoints 1") << 3 << QStringList{"1", "Tab", "1", "click:cmdPerform"}
+    QTest::newRow("both endpoints 1") << ToolbarButton::Count << QStringList{"1", "Tab", "1", "click:cmdPerform"}
                                       << QStringList{"Primes 0, Pairs of Twin Primes 0"};
 }
 
 void AnnouncementsTest::resultsAndMessagesAreAnnounced()
 {
-    QFETCH(int, button);
+    QFETCH(ToolbarButton, button);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, heard);
     MDIForm1& main = m_program->main();
-    if (button != 1)
+    if (button != ToolbarButton::Factorization)
         m_program->pressToolbarButton(button);
-    QWidget* window = button == 1 ? static_cast<QWidget*>(main.factorization)
-                    : button == 2 ? static_cast<QWidget*>(main.primeList)
+    QWidget* window = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
+                    : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
                                   : static_cast<QWidget*>(main.primeCount);
     QTRY_VERIFY(window->isActiveWindow() || QApplication::focusWidget());
     for (const QString& step : steps) {
@@ -146,7 +146,7 @@ void AnnouncementsTest::resultsAndMessagesAreAnnounced()
 // Cancel during a count: the window empties, and the listener hears why.
 void AnnouncementsTest::stoppingACountIsAnnounced()
 {
-    m_program->pressToolbarButton(3);
+    m_program->pressToolbarButton(ToolbarButton::Count);
     frmPrimeCount* count = m_program->main().primeCount;
     QTest::keyClicks(count->Text1, QStringLiteral("1"));
     QTest::keyClicks(count->Text2, QStringLiteral("214749263"));
@@ -163,7 +163,7 @@ void AnnouncementsTest::aLongCountIsAnnouncedNowAndThen()
     // The slowest kernel, so that the whole range outlasts three
     // announcements on the fastest machine.
     numeric::testing::setDispatchedKernel(numeric::DivisionKernel::Plain);
-    m_program->pressToolbarButton(3);
+    m_program->pressToolbarButton(ToolbarButton::Count);
     frmPrimeCount* count = m_program->main().primeCount;
     QTest::keyClicks(count->Text1, QStringLiteral("1"));
     QTest::keyClicks(count->Text2, QStringLiteral("214749263"));
@@ -222,7 +222,7 @@ void AnnouncementsTest::labelTextsArePacedForListeners()
 void AnnouncementsTest::aWindowBeingBuiltTellsNothing()
 {
     m_texts.clear();
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     QTest::qWait(50);
     QCOMPARE(m_texts.size(), 0);
 }

@@ -299,7 +299,8 @@ MDIForm1& GraphicsTest::program()
 {
     if (!m_program) {
         m_program = std::make_unique<Program>();
-        for (int button : {1, 2, 3, 4})
+        for (ToolbarButton button : {ToolbarButton::Factorization, ToolbarButton::List, ToolbarButton::Count,
+                                     ToolbarButton::About})
             m_program->pressToolbarButton(button);
         testsupport::settle();
     }
@@ -382,11 +383,11 @@ void GraphicsTest::linesAndShapesAtEveryScale()
     // One window at a time, in front, as the screen composes it, at four
     // places a pixel apart: where a stroke falls between device pixels
     // depends on its place on the screen.
-    for (int button : {1, 2, 3}) {
+    for (ToolbarButton button : {ToolbarButton::Factorization, ToolbarButton::List, ToolbarButton::Count}) {
         program.pressToolbarButton(button);
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        ui::Form* form = button == 1 ? static_cast<ui::Form*>(main.factorization)
-                       : button == 2 ? static_cast<ui::Form*>(main.primeList)
+        ui::Form* form = button == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
+                       : button == ToolbarButton::List          ? static_cast<ui::Form*>(main.primeList)
                                      : static_cast<ui::Form*>(main.primeCount);
         QVERIFY(form && form->isVisible());
         const QPoint place = form->outerWindow()->pos();

@@ -133,7 +133,7 @@ void KeyboardTest::tabIntoTheFactorizationEntryAddsToIt()
 
 void KeyboardTest::tabIntoTheCountEntriesAddsToThem()
 {
-    m_program->pressToolbarButton(3);
+    m_program->pressToolbarButton(ToolbarButton::Count);
     frmPrimeCount* w = m_program->main().primeCount;
     QTest::keyClicks(w->Text1, QStringLiteral("12"));
     press(Qt::Key_Tab);
@@ -150,7 +150,7 @@ void KeyboardTest::tabIntoTheCountEntriesAddsToThem()
 
 void KeyboardTest::tabIntoTheListEntryAddsToIt()
 {
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     frmPrimeList* w = m_program->main().primeList;
     click(w->cmdClear);
     QCOMPARE(QApplication::focusWidget(), w->txtEnter);
@@ -168,7 +168,7 @@ void KeyboardTest::tabIntoTheListEntryAddsToIt()
 // the tab order that can take it, round to the window's first.
 void KeyboardTest::labelAccessKey()
 {
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     frmPrimeList* w = m_program->main().primeList;
     QTest::keyClick(w->txtFocus, Qt::Key_E, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), w->txtFocus); // "Lower Endpoint" has no access key
@@ -217,32 +217,32 @@ void KeyboardTest::tabOrder_data()
     }) << QStringList{"Text1", "cmdExit", "cmdClear"};
 
     QTest::newRow("prime list") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(2);
+        p.pressToolbarButton(ToolbarButton::List);
         return p.main().primeList->txtFocus;
     }) << QStringList{"cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option2", "cmdExit", "optDisFalse", "txtFocus"};
     QTest::newRow("prime list entering, the entry between the widths and Quit") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(2);
+        p.pressToolbarButton(ToolbarButton::List);
         click(p.main().primeList->cmdClear);
         return p.main().primeList->txtEnter;
     }) << QStringList{"cmdExit", "optDisFalse", "txtFocus", "cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option2", "txtEnter"};
     QTest::newRow("prime list, 999 and T selected") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(2);
+        p.pressToolbarButton(ToolbarButton::List);
         click(p.main().primeList->Option3);
         click(p.main().primeList->optDisjoined);
         return p.main().primeList->txtFocus;
     }) << QStringList{"cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option3", "cmdExit", "optDisjoined", "txtFocus"};
 
     QTest::newRow("prime count") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(3);
+        p.pressToolbarButton(ToolbarButton::Count);
         return p.main().primeCount->Text1;
     }) << QStringList{"Text2", "cmdPerform", "cmdClear", "cmdExit", "optPair", "Text1"};
     QTest::newRow("prime count, T selected") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(3);
+        p.pressToolbarButton(ToolbarButton::Count);
         click(p.main().primeCount->optDisjoined);
         return p.main().primeCount->Text1;
     }) << QStringList{"Text2", "cmdPerform", "cmdClear", "cmdExit", "optDisjoined", "Text1"};
     QTest::newRow("prime count done, entries and Perform disabled") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(3);
+        p.pressToolbarButton(ToolbarButton::Count);
         frmPrimeCount* w = p.main().primeCount;
         QTest::keyClicks(w->Text1, QStringLiteral("1"));
         QTest::keyClicks(w->Text2, QStringLiteral("10"));
@@ -250,7 +250,7 @@ void KeyboardTest::tabOrder_data()
         return w->cmdClear;
     }) << QStringList{"cmdExit", "optPair", "cmdClear"};
     QTest::newRow("prime count answered for 1 and 1, entries disabled") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(3);
+        p.pressToolbarButton(ToolbarButton::Count);
         frmPrimeCount* w = p.main().primeCount;
         QTest::keyClicks(w->Text1, QStringLiteral("1"));
         QTest::keyClicks(w->Text2, QStringLiteral("1"));
@@ -285,7 +285,7 @@ void KeyboardTest::primeListAccessKeys()
 {
     frmPrimeFactorization* f = m_program->factorization();
     QTest::keyClicks(f->Text1, QStringLiteral("12"));
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     frmPrimeList* w = m_program->main().primeList;
     QTRY_COMPARE(QApplication::focusWidget(), w->txtFocus);
 
@@ -330,7 +330,7 @@ void KeyboardTest::primeCountAccessKeys()
 {
     frmPrimeFactorization* f = m_program->factorization();
     QTest::keyClicks(f->Text1, QStringLiteral("12"));
-    m_program->pressToolbarButton(3);
+    m_program->pressToolbarButton(ToolbarButton::Count);
     frmPrimeCount* w = m_program->main().primeCount;
     QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
     QTest::keyClicks(w->Text1, QStringLiteral("1"));
@@ -368,32 +368,32 @@ void KeyboardTest::primeCountAccessKeys()
 // after it land where its handler put the focus.
 void KeyboardTest::accessKeysPressAtOnceAsAClick_data()
 {
-    QTest::addColumn<int>("window");
+    QTest::addColumn<ToolbarButton>("window");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("typedAfter");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("count: Cancel, then a digit") << 3 << "5" << "cmdClear" << "7" << "Text1" << "7";
-    QTest::newRow("count: Cancel, then nine digits") << 3 << "5" << "cmdClear" << "999999999" << "Text1" << "214749263";
-    QTest::newRow("factorization: Clear after a result") << 1 << "12\r" << "cmdClear" << "8" << "Text1" << "8";
-    QTest::newRow("list: Clear / Enter, then digits") << 2 << "" << "cmdClear" << "101" << "txtEnter" << "101";
-    QTest::newRow("list: OK leaves the focus on its button") << 2 << "c" << "cmdClear" << "" << "cmdClear" << "";
+    QTest::newRow("count: Cancel, then a digit") << ToolbarButton::Count << "5" << "cmdClear" << "7" << "Text1" << "7";
+    QTest::newRow("count: Cancel, then nine digits") << ToolbarButton::Count << "5" << "cmdClear" << "999999999" << "Text1" << "214749263";
+    QTest::newRow("factorization: Clear after a result") << ToolbarButton::Factorization << "12\r" << "cmdClear" << "8" << "Text1" << "8";
+    QTest::newRow("list: Clear / Enter, then digits") << ToolbarButton::List << "" << "cmdClear" << "101" << "txtEnter" << "101";
+    QTest::newRow("list: OK leaves the focus on its button") << ToolbarButton::List << "c" << "cmdClear" << "" << "cmdClear" << "";
 }
 
 void KeyboardTest::accessKeysPressAtOnceAsAClick()
 {
-    QFETCH(int, window);
+    QFETCH(ToolbarButton, window);
     QFETCH(QString, before);
     QFETCH(QString, button);
     QFETCH(QString, typedAfter);
     QFETCH(QString, focus);
     QFETCH(QString, entry);
-    if (window != 1)
+    if (window != ToolbarButton::Factorization)
         m_program->pressToolbarButton(window);
     MDIForm1& main = m_program->main();
-    ui::Form* form = window == 1 ? static_cast<ui::Form*>(main.factorization)
-                   : window == 2 ? static_cast<ui::Form*>(main.primeList)
+    ui::Form* form = window == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
+                   : window == ToolbarButton::List ? static_cast<ui::Form*>(main.primeList)
                                  : static_cast<ui::Form*>(main.primeCount);
     QTRY_VERIFY(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()));
     auto* pressed = form->findChild<QPushButton*>(button);
@@ -423,25 +423,25 @@ void KeyboardTest::accessKeysPressAtOnceAsAClick()
 // offers its items without keys.
 void KeyboardTest::entryMenusPromiseNoRefusedKey_data()
 {
-    QTest::addColumn<int>("window");
+    QTest::addColumn<ToolbarButton>("window");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("factorization") << 1 << "Text1";
-    QTest::newRow("list") << 2 << "txtEnter";
-    QTest::newRow("count, lower") << 3 << "Text1";
-    QTest::newRow("count, upper") << 3 << "Text2";
+    QTest::newRow("factorization") << ToolbarButton::Factorization << "Text1";
+    QTest::newRow("list") << ToolbarButton::List << "txtEnter";
+    QTest::newRow("count, lower") << ToolbarButton::Count << "Text1";
+    QTest::newRow("count, upper") << ToolbarButton::Count << "Text2";
 }
 
 void KeyboardTest::entryMenusPromiseNoRefusedKey()
 {
-    QFETCH(int, window);
+    QFETCH(ToolbarButton, window);
     QFETCH(QString, entry);
     MDIForm1& main = m_program->main();
-    if (window != 1)
+    if (window != ToolbarButton::Factorization)
         m_program->pressToolbarButton(window);
-    QWidget* form = window == 1 ? static_cast<QWidget*>(main.factorization)
-                  : window == 2 ? static_cast<QWidget*>(main.primeList)
+    QWidget* form = window == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
+                  : window == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
                                 : static_cast<QWidget*>(main.primeCount);
-    if (window == 2)
+    if (window == ToolbarButton::List)
         click(main.primeList->cmdClear);
     auto* box = form->findChild<QLineEdit*>(entry);
     QTRY_VERIFY(box->isVisible());
@@ -465,41 +465,41 @@ void KeyboardTest::entryMenusPromiseNoRefusedKey()
 // the focus is in its window, an entry's key filter untouched.
 void KeyboardTest::resultsCopiedByKeyboard_data()
 {
-    QTest::addColumn<int>("window");
+    QTest::addColumn<ToolbarButton>("window");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("factorization, on Clear") << 1 << "cmdClear"
+    QTest::newRow("factorization, on Clear") << ToolbarButton::Factorization << "cmdClear"
                                              << "The prime factors of 360\n2 ^ 3  ,  3 ^ 2  ,  5 ^ 1";
-    QTest::newRow("factorization, in the entry") << 1 << "Text1"
+    QTest::newRow("factorization, in the entry") << ToolbarButton::Factorization << "Text1"
                                                  << "The prime factors of 360\n2 ^ 3  ,  3 ^ 2  ,  5 ^ 1";
-    QTest::newRow("list") << 2 << "cmdList"
+    QTest::newRow("list") << ToolbarButton::List << "cmdList"
                           << "2    3    5    7\nPairs of Twin Primes:\n     (3, 5)     (5, 7)\n"
                              "Statistics                     [ 2   to   7 ]                     Count: 4"
                              "                     Number of Pairs: 2";
-    QTest::newRow("count") << 3 << "cmdClear" << "Primes: 168\nPairs of Twin Primes: 35\nInterval from 1 to 1000";
-    QTest::newRow("nothing yet") << 3 << "Text1" << "";
+    QTest::newRow("count") << ToolbarButton::Count << "cmdClear" << "Primes: 168\nPairs of Twin Primes: 35\nInterval from 1 to 1000";
+    QTest::newRow("nothing yet") << ToolbarButton::Count << "Text1" << "";
 }
 
 void KeyboardTest::resultsCopiedByKeyboard()
 {
-    QFETCH(int, window);
+    QFETCH(ToolbarButton, window);
     QFETCH(QString, focus);
     QFETCH(QString, copied);
     MDIForm1& main = m_program->main();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QWidget* form = nullptr;
-    if (window == 1) {
+    if (window == ToolbarButton::Factorization) {
         form = main.factorization;
         QTest::keyClicks(main.factorization->Text1, QStringLiteral("360"));
         press(Qt::Key_Return);
         QTRY_VERIFY(!main.factorization->cmdPerform->isEnabled());
-    } else if (window == 2) {
-        m_program->pressToolbarButton(2);
+    } else if (window == ToolbarButton::List) {
+        m_program->pressToolbarButton(ToolbarButton::List);
         form = main.primeList;
         click(main.primeList->Option1);
         click(main.primeList->cmdList);
     } else {
-        m_program->pressToolbarButton(3);
+        m_program->pressToolbarButton(ToolbarButton::Count);
         form = main.primeCount;
         if (!copied.isEmpty()) {
             QTest::keyClicks(main.primeCount->Text1, QStringLiteral("1"));
@@ -513,7 +513,7 @@ void KeyboardTest::resultsCopiedByKeyboard()
     QTRY_VERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), copied.isEmpty() ? QStringLiteral("before") : copied);
-    if (window == 1) { // the filter saw no key: no "Input", the entry as it was
+    if (window == ToolbarButton::Factorization) { // the filter saw no key: no "Input", the entry as it was
         QVERIFY(!main.factorization->lblInput->isVisible());
         QCOMPARE(main.factorization->Text1->text(), QStringLiteral("360"));
     }
@@ -521,7 +521,7 @@ void KeyboardTest::resultsCopiedByKeyboard()
 
 void KeyboardTest::arrowKeysMoveTheSelection()
 {
-    m_program->pressToolbarButton(2);
+    m_program->pressToolbarButton(ToolbarButton::List);
     frmPrimeList* list = m_program->main().primeList;
     tabTo(list->Option2);
     press(Qt::Key_Right);
@@ -537,7 +537,7 @@ void KeyboardTest::arrowKeysMoveTheSelection()
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), list->Option1);
 
-    m_program->pressToolbarButton(3);
+    m_program->pressToolbarButton(ToolbarButton::Count);
     frmPrimeCount* count = m_program->main().primeCount;
     QTest::keyClicks(count->Text1, QStringLiteral("5"));
     tabTo(count->optPair);
@@ -564,11 +564,11 @@ void KeyboardTest::enterKeys_data()
         return f;
     };
     auto primeList = [](Program& p) {
-        p.pressToolbarButton(2);
+        p.pressToolbarButton(ToolbarButton::List);
         return p.main().primeList.data();
     };
     auto primeCount = [](Program& p) {
-        p.pressToolbarButton(3);
+        p.pressToolbarButton(ToolbarButton::Count);
         frmPrimeCount* w = p.main().primeCount;
         QTest::keyClicks(w->Text1, QStringLiteral("1"));
         press(Qt::Key_Tab);
@@ -582,12 +582,12 @@ void KeyboardTest::enterKeys_data()
     };
 
     row("About, OK", [](Program& p) -> QWidget* {
-        p.pressToolbarButton(4);
+        p.pressToolbarButton(ToolbarButton::About);
         return p.main().about->cmdOK;
     }, aboutClosed);
     // The window's default button takes Enter from wherever in it the key lands.
     row("About, the window", [](Program& p) -> QWidget* {
-        p.pressToolbarButton(4);
+        p.pressToolbarButton(ToolbarButton::About);
         return p.main().about;
     }, aboutClosed);
 
@@ -710,23 +710,23 @@ void KeyboardTest::arrowKeyLeavesTheFocusToTheClick_data()
     // The count's options reset the window, which puts the focus in the
     // lower endpoint.
     QTest::newRow("prime count, F to T") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(3);
+        p.pressToolbarButton(ToolbarButton::Count);
         QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
         return p.main().primeCount->optPair;
     }) << int(Qt::Key_Left) << "optDisjoined" << "Text1";
     QTest::newRow("prime count, T to F") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(3);
+        p.pressToolbarButton(ToolbarButton::Count);
         click(p.main().primeCount->optDisjoined);
         QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
         return p.main().primeCount->optDisjoined;
     }) << int(Qt::Key_Right) << "optPair" << "Text1";
     // The list's options move no focus: it follows the selection.
     QTest::newRow("prime list, 99 to 999") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(2);
+        p.pressToolbarButton(ToolbarButton::List);
         return p.main().primeList->Option2;
     }) << int(Qt::Key_Right) << "Option3" << "Option3";
     QTest::newRow("prime list, F to T") << Setup([](Program& p) -> QWidget* {
-        p.pressToolbarButton(2);
+        p.pressToolbarButton(ToolbarButton::List);
         return p.main().primeList->optDisFalse;
     }) << int(Qt::Key_Left) << "optDisjoined" << "optDisjoined";
 }

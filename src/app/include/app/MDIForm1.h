@@ -15,6 +15,9 @@
 class QMdiArea;
 class QToolBar;
 
+// The toolbar's buttons, in their order; each value is the button's index.
+enum class ToolbarButton : qint16 { Factorization = 1, List = 2, Count = 3, About = 4, Exit = 5 };
+
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -33,8 +36,8 @@ public:
     QPointer<frmPrimeCount> primeCount;
     QPointer<frmAbout> about;
 
-    // What a press of the toolbar button with this 1-based index does.
-    void Toolbar1_ButtonClick(qint16 index);
+    // What a press of the toolbar button does.
+    void Toolbar1_ButtonClick(ToolbarButton button);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
