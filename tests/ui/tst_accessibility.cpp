@@ -121,11 +121,24 @@ void AccessibilityTest::namesOfWhatTheUserTypesAndReads_data()
     QTest::newRow("list pairs") << ToolbarButton::List << "lblPair" << "Twin-prime pairs";
     QTest::newRow("list statistics") << ToolbarButton::List << "lblCount" << "Statistics";
     QTest::newRow("list width 10") << ToolbarButton::List << "Option1" << "Interval of 10";
+    QTest::newRow("list width 100") << ToolbarButton::List << "Option2" << "Interval of 100";
+    QTest::newRow("list width 1000") << ToolbarButton::List << "Option3" << "Interval of 1000";
+    QTest::newRow("list focus box") << ToolbarButton::List << "txtFocus" << "List of Primes";
+    QTest::newRow("list next") << ToolbarButton::List << "cmdNext" << "Next interval";
+    QTest::newRow("list previous") << ToolbarButton::List << "cmdPrevious" << "Previous interval";
+    QTest::newRow("list lower endpoint") << ToolbarButton::List << "lblLowerLimit" << "Lower Endpoint";
+    QTest::newRow("list upper endpoint") << ToolbarButton::List << "lblUpperLimit" << "Upper Endpoint";
+    QTest::newRow("list pair option T") << ToolbarButton::List << "optDisjoined" << "T";
+    QTest::newRow("list pair option F") << ToolbarButton::List << "optDisFalse" << "F";
     QTest::newRow("count lower endpoint") << ToolbarButton::Count << "Text1" << "Lower Endpoint";
     QTest::newRow("count upper endpoint") << ToolbarButton::Count << "Text2" << "Upper Endpoint";
     QTest::newRow("count primes") << ToolbarButton::Count << "lblPrimeCount" << "Primes";
     QTest::newRow("count pairs") << ToolbarButton::Count << "lblPair" << "Pairs of Twin Primes";
     QTest::newRow("count reached") << ToolbarButton::Count << "lblUEndpoint" << "Integer reached";
+    QTest::newRow("count from") << ToolbarButton::Count << "lblLEndpoint" << "Interval from";
+    QTest::newRow("count status") << ToolbarButton::Count << "lblMessage" << "Status";
+    QTest::newRow("count pair option T") << ToolbarButton::Count << "optDisjoined" << "Disjoined Pairs: T";
+    QTest::newRow("count pair option F") << ToolbarButton::Count << "optPair" << "Disjoined Pairs: F";
     QTest::newRow("a caption names its label") << ToolbarButton::Count << "Label1" << "Lower Endpoint";
 }
 
