@@ -243,9 +243,9 @@ std::optional<qint16> TextBox::characterCode(const QKeyEvent& event)
     if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
         return qint16(key - Qt::Key_A + 1);
     switch (key) {
-    case Qt::Key_Backspace: return qint16(8);
+    case Qt::Key_Backspace: return KeyBackspace;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return qint16(13);
+    case Qt::Key_Enter: return KeyEnter;
     case Qt::Key_Escape: return qint16(27);
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

@@ -94,21 +94,6 @@ private:
     std::unique_ptr<PacedText> m_told;
 };
 
-// KeyPress codes the windows' key filters test for.
-constexpr qint16 KeyBackspace = 8;
-constexpr qint16 KeyEnter = 13;
-constexpr bool isDigitCode(qint16 code)
-{
-    return code >= 48 && code <= 57;
-}
-// The key filter of an entry for digits alone: discards every other key
-// but Backspace.
-constexpr void keepDigitsOnly(qint16& keyAscii)
-{
-    if (!isDigitCode(keyAscii) && keyAscii != KeyBackspace)
-        keyAscii = 0;
-}
-
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:

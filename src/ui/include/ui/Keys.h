@@ -2,7 +2,8 @@
 
 // The keys every window answers as the classic desktop dialogs do: Enter
 // presses the command button that has the focus, else the window's default
-// button; Esc presses its cancel button; the keypad's Enter is Enter.
+// button; Esc presses its cancel button; the keypad's Enter is Enter. Also
+// the character codes an entry's key filter tests.
 
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +11,21 @@
 class QKeyEvent;
 
 namespace ui {
+
+// KeyPress codes the windows' key filters test for.
+constexpr qint16 KeyBackspace = 8;
+constexpr qint16 KeyEnter = 13;
+constexpr bool isDigitCode(qint16 code)
+{
+    return code >= 48 && code <= 57;
+}
+// The key filter of an entry for digits alone: discards every other key
+// but Backspace.
+constexpr void keepDigitsOnly(qint16& keyAscii)
+{
+    if (!isDigitCode(keyAscii) && keyAscii != KeyBackspace)
+        keyAscii = 0;
+}
 
 // Return, or the keypad's Enter, pressed with no modifier beyond the
 // keypad's own.
