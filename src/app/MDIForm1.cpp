@@ -5,7 +5,7 @@
 #include "ui/Design.h"
 #include "ui/Form.h"
 #include "ui/Icon.h"
-#include "ui/Services.h"
+#include "ui/Handlers.h"
 #include "ui/ToolbarKeys.h"
 
 #include <QAction>

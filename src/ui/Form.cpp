@@ -4,6 +4,7 @@
 #include "DialogFrame.h"
 #include "ui/WindowSystem.h"
 #include "ui/Icon.h"
+#include "ui/ProgramEnd.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -37,6 +38,15 @@ Form::Form(const char* name, const QString& caption, int clientWidthTwips, int c
     setAutoFillBackground(true);
     setWindowIcon(programIcon());
     setCaption(caption);
+    // The program's end unloads every window first.
+    static const bool unloadedAtTheEnd = [] {
+        detail::setWindowsUnloader([] {
+            for (Form* form : Form::allForms())
+                form->Unload();
+        });
+        return true;
+    }();
+    Q_UNUSED(unloadedAtTheEnd);
     registry().append(this);
     auto* copy = new QAction(this);
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -98,18 +108,6 @@ Unheard::~Unheard()
 }
 
 } // namespace detail
-
-void EndProgram()
-{
-    if (programEnding())
-        return;
-    detail::stopHandlers();
-    for (Form* form : Form::allForms())
-        form->Unload();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        window->hide();
-    QCoreApplication::exit(0);
-}
 
 void Form::setCaption(const QString& caption)
 {

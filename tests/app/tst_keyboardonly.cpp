@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "ui/Form.h"
-#include "ui/Services.h"
+#include "ui/ProgramEnd.h"
 
 #include <QAction>
 #include <QApplication>

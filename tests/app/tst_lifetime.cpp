@@ -6,7 +6,6 @@
 
 #include "ui/Form.h"
 #include "ui/ServiceHooks.h"
-#include "ui/Services.h"
 
 #include <QApplication>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "numeric/Numeric.h"
 #include "ui/Form.h"
 #include "ui/ServiceHooks.h"
-#include "ui/Services.h"
+#include "ui/ProgramEnd.h"
 
 #include <QApplication>
 #include <QClipboard>

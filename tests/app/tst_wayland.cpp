@@ -8,7 +8,6 @@
 #include "app/MDIForm1.h"
 #include "about/frmAbout.h"
 #include "ui/Form.h"
-#include "ui/Services.h"
 
 #include <QAbstractButton>
 #include <QAction>

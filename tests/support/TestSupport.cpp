@@ -3,7 +3,7 @@
 #include "app/Program.h"
 #include "ui/Form.h"
 #include "ui/ServiceHooks.h"
-#include "ui/Services.h"
+#include "ui/ProgramEnd.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "ui/Design.h"
 #include "ui/Form.h"
 #include "ui/ServiceHooks.h"
-#include "ui/Services.h"
+#include "ui/ProgramEnd.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -235,7 +235,7 @@ void ServicesTest::captionsReachTheScreenWhenEventsRun()
         seenInHandler = p.label->text();
         testsupport::duringNextYield([&] { seenInYield = p.label->text(); });
         p.label->setCaption(QStringLiteral("two"));
-        ui::YieldToEvents();
+        ui::testing::yieldToEvents();
         p.label->setCaption(QStringLiteral("three"));
     };
     click(probe()->button);
@@ -279,20 +279,20 @@ void ServicesTest::yieldsRunEventsWithinAShortSlice()
     QElapsedTimer clock;
     clock.start();
     while (!fired && clock.elapsed() < 5000)
-        ui::YieldToEvents();
+        ui::testing::yieldToEvents();
     QVERIFY(fired);
 
     // Most yields return at once: the event loop runs once per slice.
     eventRuns = 0;
     constexpr int calls = 100000;
     for (int i = 0; i < calls; ++i)
-        ui::YieldToEvents();
+        ui::testing::yieldToEvents();
     QVERIFY2(eventRuns < calls / 100, qPrintable(QString::number(eventRuns)));
 
     ui::testing::setYieldOnEveryCall(true);
     eventRuns = 0;
     for (int i = 0; i < 100; ++i)
-        ui::YieldToEvents();
+        ui::testing::yieldToEvents();
     QVERIFY(eventRuns >= 100);
 }
 
@@ -335,11 +335,11 @@ void ServicesTest::longWorkRepaintsOncePerDisplayFrame()
         QElapsedTimer clock;
         clock.start();
         other->setText(QStringLiteral("changed"));
-        ui::YieldToEvents();
+        ui::testing::yieldToEvents();
         delete other;
         for (int step = 0; clock.elapsed() < 300; ++step) {
             p.label->setNumber(step);
-            ui::YieldToEvents();
+            ui::testing::yieldToEvents();
         }
         p.label->setCaption(QStringLiteral("finished"));
         elapsed = clock.elapsed();
@@ -361,7 +361,7 @@ void ServicesTest::longWorkRepaintsOncePerDisplayFrame()
     click(probe()->button);
     ui::testing::setYieldOnEveryCall(true);
     probe()->label->setCaption(QStringLiteral("outside"));
-    ui::YieldToEvents();
+    ui::testing::yieldToEvents();
     QCOMPARE(recorder.shown.last(), QStringLiteral("outside"));
 }
 
@@ -410,8 +410,8 @@ void ServicesTest::endProgramStopsEveryHandlerAndYield()
         while (ui::YieldToEvents(p)) {
         }
         QTimer::singleShot(0, &context, [&] { timerRan = true; });
-        ui::YieldToEvents();
-        ui::YieldToEvents();
+        ui::testing::yieldToEvents();
+        ui::testing::yieldToEvents();
     };
     click(probe()->button);
     QVERIFY(ui::programEnding());

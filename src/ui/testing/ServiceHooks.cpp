@@ -2,9 +2,16 @@
 
 #include "../AccessibleUpdates.h"
 #include "../ServiceState.h"
-#include "ui/Services.h"
+#include "ui/Yield.h"
 
 namespace ui::testing {
+
+void yieldToEvents()
+{
+    if (--detail::yieldCountdown > 0)
+        return;
+    detail::yieldSlow();
+}
 
 void setYieldOnEveryCall(bool on)
 {

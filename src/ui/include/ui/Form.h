@@ -13,7 +13,7 @@
 #include "ui/Design.h"
 #include "ui/FocusOrder.h"
 #include "ui/Keys.h"
-#include "ui/Services.h"
+#include "ui/Handlers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -154,10 +154,6 @@ private:
     DialogButtons m_dialogButtons;
 };
 
-
-// Closes every window at once and ends the program; no handler runs after
-// it and yields process nothing.
-void EndProgram();
 
 // Yields, then tells whether `form` is still loaded. A computation returns
 // at once, touching nothing, when it is not. beforeEvents runs first

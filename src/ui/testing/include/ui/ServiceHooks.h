@@ -12,6 +12,8 @@ namespace ui::testing {
 // texts, announcements), as if a screen reader listened; empty stops it.
 void watchAssistiveEvents(std::function<void(QAccessibleEvent&)> watcher);
 
+// The yield a computation makes, without a window to outlive.
+void yieldToEvents();
 // Every yield runs the event loop, so tests can act inside any yield.
 void setYieldOnEveryCall(bool on);
 // Gives dialogs the frame the program draws where the compositor leaves
