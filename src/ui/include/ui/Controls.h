@@ -67,7 +67,6 @@ public:
     // A single sunken border, drawn on the device pixels the label owns, so
     // that all four edges show at any display scale and place on the screen.
     void setBorder(bool border);
-    bool hasBorder() const { return m_border; }
 
 signals:
     void mouseMoved();
@@ -236,8 +235,6 @@ C* place(QWidget* parent, const char* name, const Twips& rect, const QString& ca
     applyLook(control, look);
     if constexpr (std::is_same_v<C, Label>)
         control->setCaption(caption);
-    else if constexpr (std::is_same_v<C, TextBox>)
-        control->setText(caption);
     else if constexpr (std::is_same_v<C, Frame>)
         control->setTitle(caption);
     else
