@@ -136,9 +136,10 @@ void ServicesTest::designUnits_data()
     QTest::newRow("inactive caption") << quint32(0x80000003) << QColor(191, 205, 219);
     QTest::newRow("inactive border") << quint32(0x8000000B) << QColor(244, 247, 252);
     QTest::newRow("application workspace") << quint32(0x8000000C) << QColor(171, 171, 171);
-    QTest::newRow("highlight") << quint32(0x8000000D) << QApplication::palette().color(QPalette::Highlight);
+    // The program's own system colours, whatever the desktop's palette.
+    QTest::newRow("highlight") << quint32(0x8000000D) << QColor(48, 140, 198);
     QTest::newRow("3D light") << quint32(0x80000016) << QColor(227, 227, 227);
-    QTest::newRow("tool-tip background") << quint32(0x80000018) << QApplication::palette().color(QPalette::ToolTipBase);
+    QTest::newRow("tool-tip background") << quint32(0x80000018) << QColor(255, 255, 220);
 }
 
 void ServicesTest::designUnits()
