@@ -117,11 +117,6 @@ frmPrimeCount::frmPrimeCount()
     onKeyPress(Text2, &frmPrimeCount::Text2_KeyPress);
 }
 
-void frmPrimeCount::Form_Load()
-{
-    StopRequested.clear();
-}
-
 void frmPrimeCount::Text1_KeyPress(qint16& keyAscii)
 {
     ui::keepDigitsOnly(keyAscii);
@@ -171,7 +166,6 @@ void frmPrimeCount::cmdPerform_Click()
             announce(countsText());
             return;
         }
-        StopRequested.clear();
         // The focus would hop from each control being disabled to the next,
         // ending on Cancel; go there at once.
         if (QWidget* focused = focusWidget(); focused == Text1 || focused == Text2 || focused == cmdPerform)

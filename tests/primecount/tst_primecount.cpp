@@ -151,7 +151,6 @@ void PrimeCountTest::loadState()
     QCOMPARE(w()->size(), QSize(282, 255));
     QVERIFY(!(w()->outerWindow()->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(w()->outerWindow()->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(w()->StopRequested.value(), 0);
     QVERIFY(w()->optPair->isChecked());
     QVERIFY(!w()->optDisjoined->isChecked());
     QCOMPARE(w()->cmdClear->text(), QStringLiteral("&Cancel"));
@@ -390,7 +389,6 @@ void PrimeCountTest::stoppingACount()
     const bool reset = how == Stop::Cancel || how == Stop::DisjoinedOption || how == Stop::PairOption;
     if (reset) {
         verifyReady();
-        QCOMPARE(w()->StopRequested.value(), -1);
         // The next count uses the mode chosen.
         QCOMPARE(w()->optDisjoined->isChecked(), how == Stop::DisjoinedOption);
         QTest::keyClicks(w()->Text1, QStringLiteral("1"));

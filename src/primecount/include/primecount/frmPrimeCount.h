@@ -38,32 +38,23 @@ public:
     ui::Label* Label2;
     ui::Label* Label1;
 
-    // What stops a running count: set by every reset, cleared by Perform
-    // just before its count. A count asks whether it was set since the count
-    // began, not whether it is set now: a reset and a new count within one
-    // yield clear it again, and the count they interrupted must still stop.
+    // What stops a running count: every reset sets it. A count asks whether
+    // it was set since the count began, not whether it is set now: a reset
+    // and a new count within one yield would have cleared a plain flag, and
+    // the count they interrupted must still stop.
     class StopFlag {
     public:
-        // True (-1) from a reset until Perform clears it; False after Load.
-        numeric::Int16 value() const { return m_set ? numeric::TrueFlag : numeric::FalseFlag; }
-        void set()
-        {
-            m_set = true;
-            ++m_sets;
-        }
-        void clear() { m_set = false; }
+        void set() { ++m_sets; }
         // Taken when a count begins, for setSince.
         quint64 mark() const { return m_sets; }
         bool setSince(quint64 mark) const { return m_sets != mark; }
 
     private:
-        bool m_set = false;
         quint64 m_sets = 0;
     };
     StopFlag StopRequested;
 
 protected:
-    void Form_Load() override;
     QStringList resultLines() const override;
 
 private:
