@@ -7,7 +7,7 @@
 
 #include "TrialDivisions.h"
 #include "app/MDIForm1.h"
-#include "app/Program.h"
+#include "app/OffscreenApplication.h"
 #include "numeric/KernelHooks.h"
 #include "numeric/TrialDivision.h"
 #include "ui/Form.h"

@@ -3,7 +3,7 @@
 // beside the trial division that listing needs on its own.
 
 #include "app/MDIForm1.h"
-#include "app/Program.h"
+#include "app/OffscreenApplication.h"
 #include "numeric/TrialDivision.h"
 #include "ui/Form.h"
 

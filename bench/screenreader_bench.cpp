@@ -5,7 +5,7 @@
 // with and without a listener.
 
 #include "app/MDIForm1.h"
-#include "app/Program.h"
+#include "app/OffscreenApplication.h"
 #include "ui/Form.h"
 
 #include <QApplication>

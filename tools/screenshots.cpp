@@ -2,7 +2,7 @@
 // anyone can look at the layout: quorin-screenshots [folder].
 
 #include "app/MDIForm1.h"
-#include "app/Program.h"
+#include "app/OffscreenApplication.h"
 #include "ui/Form.h"
 
 #include "DarkDesktop.h"
