@@ -18,16 +18,6 @@
 
 namespace ui {
 
-namespace {
-
-QList<Form*>& registry()
-{
-    static QList<Form*> forms;
-    return forms;
-}
-
-} // namespace
-
 Form::Form(const char* name, const QString& caption, int clientWidthTwips, int clientHeightTwips, quint32 backColor)
 {
     setObjectName(QString::fromLatin1(name));
@@ -47,7 +37,6 @@ Form::Form(const char* name, const QString& caption, int clientWidthTwips, int c
         return true;
     }();
     Q_UNUSED(unloadedAtTheEnd);
-    registry().append(this);
     auto* copy = new QAction(this);
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -68,21 +57,25 @@ void Form::copyResults()
     announce(QStringLiteral("Copied"));
 }
 
-Form::~Form()
-{
-    registry().removeOne(this);
-}
-
 QList<Form*> Form::allForms()
 {
-    return registry();
+    // The toolkit knows every widget alive; a list of our own would have to
+    // be kept in step with it.
+    QList<Form*> forms;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* form = qobject_cast<Form*>(widget))
+            forms << form;
+    }
+    return forms;
 }
 
 void Form::destroyAll()
 {
-    const QList<Form*> forms = registry();
-    for (Form* form : forms) {
-        if (registry().contains(form))
+    QList<QPointer<Form>> forms;
+    for (Form* form : allForms())
+        forms << form;
+    for (const QPointer<Form>& form : forms) {
+        if (form)
             delete form->m_outerWindow;
     }
 }

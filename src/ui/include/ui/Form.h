@@ -28,7 +28,6 @@ class Form : public QWidget {
     Q_OBJECT
 public:
     Form(const char* name, const QString& caption, int clientWidthTwips, int clientHeightTwips, quint32 backColor);
-    ~Form() override;
 
     bool isLoaded() const { return m_loaded; }
 
