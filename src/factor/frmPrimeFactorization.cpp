@@ -45,7 +45,8 @@ frmPrimeFactorization::frmPrimeFactorization()
     using ui::Look;
     using ui::place;
     Text1 = place<ui::TextBox>(this, "Text1", {5235, 765, 1155, 285}, {},
-                               Look{.back = EntryColor, .font = ui::SansSerif825Bold, .align = Qt::AlignRight});
+                               Look{.back = EntryColor, .font = ui::SansSerif825Bold, .align = Qt::AlignRight},
+                               {.accessibleName = QStringLiteral("Number to factorize")});
     cmdPerform = place<ui::CommandButton>(this, "cmdPerform", {45, 1575, 1980, 450}, QStringLiteral("&Perform"),
                                           Look{.back = 0x8000000C});
     cmdClear = place<ui::CommandButton>(this, "cmdClear", {2250, 1575, 1980, 450}, QStringLiteral("&Clear"),
@@ -57,17 +58,15 @@ frmPrimeFactorization::frmPrimeFactorization()
                                 Look{.fore = 0x00800000, .font = ui::Serif9Bold, .align = Qt::AlignHCenter,
                                      .transparent = true});
     lblDisplay = place<ui::Label>(this, "lblDisplay", {45, 765, 4185, 285}, {},
-                                  Look{.back = 0x00C0C0C0, .align = Qt::AlignHCenter, .copyable = true});
+                                  Look{.back = 0x00C0C0C0, .align = Qt::AlignHCenter, .copyable = true},
+                                  {.accessibleName = QStringLiteral("Status")});
     lblResult = place<ui::Label>(this, "lblResult", {45, 1080, 6360, 465}, {},
                                  Look{.back = 0x00E0E0E0, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter,
-                                      .copyable = true});
+                                      .copyable = true},
+                                 {.accessibleName = QStringLiteral("Result")});
     lblInput = place<ui::Label>(this, "lblInput", {5235, 540, 1155, 195}, QStringLiteral("Input  "),
                                 Look{.back = 0x00808080, .fore = 0x00800000});
     setTabOrder({Text1, cmdExit, cmdClear, cmdPerform});
-    // What a screen reader calls what the user types and reads.
-    Text1->setAccessibleName(QStringLiteral("Number to factorize"));
-    lblDisplay->setAccessibleName(QStringLiteral("Status"));
-    lblResult->setAccessibleName(QStringLiteral("Result"));
 
     onKeyPress(Text1, &frmPrimeFactorization::Text1_KeyPress);
     on(Text1, &ui::TextBox::clicked, &frmPrimeFactorization::Text1_Click);

@@ -47,21 +47,27 @@ frmPrimeCount::frmPrimeCount()
     const Look display{.back = 0x00000000, .fore = 0x0000FF00, .font = ui::SansSerif975Bold,
                        .align = Qt::AlignHCenter, .border = true, .copyable = true};
 
-    optDisjoined = place<ui::OptionButton>(this, "optDisjoined", {120, 2880, 525, 195}, QStringLiteral("T"), option);
-    optPair = place<ui::OptionButton>(this, "optPair", {600, 2880, 450, 195}, QStringLiteral("F"), option);
+    optDisjoined = place<ui::OptionButton>(this, "optDisjoined", {120, 2880, 525, 195}, QStringLiteral("T"), option,
+                                           {.accessibleName = QStringLiteral("Disjoined Pairs: T")});
+    optPair = place<ui::OptionButton>(this, "optPair", {600, 2880, 450, 195}, QStringLiteral("F"), option,
+                                      {.accessibleName = QStringLiteral("Disjoined Pairs: F")});
     optPair->setChecked(true);
     cmdExit = place<ui::CommandButton>(this, "cmdExit", {2160, 3360, 1905, 375}, QStringLiteral("&Quit"), {});
     cmdClear = place<ui::CommandButton>(this, "cmdClear", {2160, 3000, 1905, 375}, QStringLiteral("&Cancel"), {});
     cmdPerform = place<ui::CommandButton>(this, "cmdPerform", {2160, 2640, 1905, 375}, QStringLiteral("&Perform"), {});
-    Text2 = place<ui::TextBox>(this, "Text2", {2160, 1935, 1905, 285}, {}, entry);
-    Text1 = place<ui::TextBox>(this, "Text1", {90, 1935, 1905, 285}, {}, entry);
+    Text2 = place<ui::TextBox>(this, "Text2", {2160, 1935, 1905, 285}, {}, entry,
+                               {.accessibleName = QStringLiteral("Upper Endpoint")});
+    Text1 = place<ui::TextBox>(this, "Text1", {90, 1935, 1905, 285}, {}, entry,
+                               {.accessibleName = QStringLiteral("Lower Endpoint")});
     Label7 = place<ui::Label>(this, "Label7", {90, 2610, 1185, 195}, QStringLiteral("Disjoined Pairs"),
                               Look{.back = Back, .fore = DarkBlue});
     lblLEndpoint = place<ui::Label>(this, "lblLEndpoint", {135, 2250, 1455, 240}, {},
-                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .copyable = true});
+                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .copyable = true},
+                                    {.accessibleName = QStringLiteral("Interval from")});
     lblUEndpoint = place<ui::Label>(this, "lblUEndpoint", {2565, 2250, 1455, 240}, {},
                                     Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .align = Qt::AlignRight,
-                                         .copyable = true});
+                                         .copyable = true},
+                                    {.accessibleName = QStringLiteral("Integer reached")});
     // Two frames of lines, around the results and around the endpoints.
     ui::placeLine(this, "Line10", {4200, 270}, {4200, 1530}, Highlight);
     ui::placeLine(this, "Line9", {45, 1530}, {6165, 1530}, Highlight);
@@ -76,29 +82,22 @@ frmPrimeCount::frmPrimeCount()
                               Look{.back = Back, .fore = 0x80000018, .align = Qt::AlignHCenter});
     Label4 = place<ui::Label>(this, "Label4", {90, 960, 1905, 240}, QStringLiteral("Primes"),
                               Look{.back = Back, .fore = 0x80000018, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter});
-    lblPrimeCount = place<ui::Label>(this, "lblPrimeCount", {90, 540, 1905, 375}, {}, display);
-    lblPair = place<ui::Label>(this, "lblPair", {2280, 540, 1905, 375}, {}, display);
+    lblPrimeCount = place<ui::Label>(this, "lblPrimeCount", {90, 540, 1905, 375}, {}, display,
+                                     {.accessibleName = QStringLiteral("Primes")});
+    lblPair = place<ui::Label>(this, "lblPair", {2280, 540, 1905, 375}, {}, display,
+                               {.accessibleName = QStringLiteral("Pairs of Twin Primes")});
     Label3 = place<ui::Label>(this, "Label3", {1665, 2250, 825, 240}, QStringLiteral("Interval"), caption);
     Label9 = place<ui::Label>(this, "Label9", {840, 0, 2535, 285}, QStringLiteral("Prime Count"),
                               Look{.back = Back, .fore = DarkBlue, .font = ui::Serif9Bold, .align = Qt::AlignHCenter});
     lblMessage = place<ui::Label>(this, "lblMessage", {45, 1260, 4140, 240}, {},
-                                  Look{.back = Back, .fore = Blue, .font = ui::SansSerif975Bold, .align = Qt::AlignHCenter});
+                                  Look{.back = Back, .fore = Blue, .font = ui::SansSerif975Bold, .align = Qt::AlignHCenter},
+                                  {.accessibleName = QStringLiteral("Status")});
     Label2 = place<ui::Label>(this, "Label2", {2160, 1710, 1905, 195}, QStringLiteral("Upper Endpoint"), caption);
     Label1 = place<ui::Label>(this, "Label1", {90, 1710, 1905, 195}, QStringLiteral("Lower Endpoint"), caption);
     for (QWidget* control : std::initializer_list<QWidget*>{optDisjoined, optPair, cmdExit, cmdClear, cmdPerform, Text2, Text1})
         control->raise();
 
     setTabOrder({Text1, Text2, cmdPerform, cmdClear, cmdExit, optPair, optDisjoined});
-    // What a screen reader calls what the user types and reads.
-    Text1->setAccessibleName(QStringLiteral("Lower Endpoint"));
-    Text2->setAccessibleName(QStringLiteral("Upper Endpoint"));
-    lblPrimeCount->setAccessibleName(QStringLiteral("Primes"));
-    lblPair->setAccessibleName(QStringLiteral("Pairs of Twin Primes"));
-    lblMessage->setAccessibleName(QStringLiteral("Status"));
-    lblLEndpoint->setAccessibleName(QStringLiteral("Interval from"));
-    lblUEndpoint->setAccessibleName(QStringLiteral("Integer reached"));
-    optDisjoined->setAccessibleName(QStringLiteral("Disjoined Pairs: T"));
-    optPair->setAccessibleName(QStringLiteral("Disjoined Pairs: F"));
     // Each caption labels what stands under it, so that a screen reader
     // takes the two as one.
     Label1->setBuddy(Text1);

@@ -52,22 +52,33 @@ frmPrimeList::frmPrimeList()
     const Look caption{.back = Grey, .fore = DarkBlue, .align = Qt::AlignHCenter};
     const Look endpoint{.back = 0x00C0C0C0, .align = Qt::AlignHCenter, .border = true};
 
-    txtFocus = place<ui::TextBox>(this, "txtFocus", {3540, 3060, 1545, 285}, {}, Look{.back = Grey});
+    txtFocus = place<ui::TextBox>(this, "txtFocus", {3540, 3060, 1545, 285}, {}, Look{.back = Grey},
+                                  {.accessibleName = QStringLiteral("List of Primes")});
     Frame1 = place<ui::Frame>(this, "Frame1", {3150, 5445, 2085, 285}, QStringLiteral("Disjoined Pairs"), option);
-    optDisFalse = place<ui::OptionButton>(Frame1, "optDisFalse", {1665, 0, 375, 240}, QStringLiteral("F"), option);
-    optDisjoined = place<ui::OptionButton>(Frame1, "optDisjoined", {1215, -45, 465, 330}, QStringLiteral("T"), option);
+    // The frame names the pair-mode group; each option is named by its own
+    // caption, so that the group is heard once, with the choice.
+    optDisFalse = place<ui::OptionButton>(Frame1, "optDisFalse", {1665, 0, 375, 240}, QStringLiteral("F"), option,
+                                          {.accessibleName = QStringLiteral("F")});
+    optDisjoined = place<ui::OptionButton>(Frame1, "optDisjoined", {1215, -45, 465, 330}, QStringLiteral("T"), option,
+                                           {.accessibleName = QStringLiteral("T")});
     optDisFalse->setChecked(true);
     txtEnter = place<ui::TextBox>(this, "txtEnter", {90, 3060, 1500, 300}, {},
-                                  Look{.back = 0x00FFC0C0, .align = Qt::AlignRight, .border = true});
+                                  Look{.back = 0x00FFC0C0, .align = Qt::AlignRight, .border = true},
+                                  {.accessibleName = QStringLiteral("Lower endpoint to list from")});
     txtEnter->setMaxLength(10);
     cmdClear = place<ui::CommandButton>(this, "cmdClear", {6840, 3240, 1455, 375}, {}, button);
-    cmdPrevious = place<ui::CommandButton>(this, "cmdPrevious", {5265, 3240, 1455, 375}, QStringLiteral("<"), arrowButton);
-    Option3 = place<ui::OptionButton>(this, "Option3", {1980, 5445, 690, 285}, QStringLiteral("999"), option);
-    Option2 = place<ui::OptionButton>(this, "Option2", {1260, 5445, 690, 285}, QStringLiteral("99"), option);
-    Option1 = place<ui::OptionButton>(this, "Option1", {540, 5445, 690, 285}, QStringLiteral("9"), option);
+    cmdPrevious = place<ui::CommandButton>(this, "cmdPrevious", {5265, 3240, 1455, 375}, QStringLiteral("<"), arrowButton,
+                                           {.accessibleName = QStringLiteral("Previous interval")});
+    Option3 = place<ui::OptionButton>(this, "Option3", {1980, 5445, 690, 285}, QStringLiteral("999"), option,
+                                      {.accessibleName = QStringLiteral("Interval of 1000")});
+    Option2 = place<ui::OptionButton>(this, "Option2", {1260, 5445, 690, 285}, QStringLiteral("99"), option,
+                                      {.accessibleName = QStringLiteral("Interval of 100")});
+    Option1 = place<ui::OptionButton>(this, "Option1", {540, 5445, 690, 285}, QStringLiteral("9"), option,
+                                      {.accessibleName = QStringLiteral("Interval of 10")});
     Option2->setChecked(true);
     cmdExit = place<ui::CommandButton>(this, "cmdExit", {6840, 5400, 1455, 375}, QStringLiteral("&Quit"), button);
-    cmdNext = place<ui::CommandButton>(this, "cmdNext", {5265, 2835, 1455, 375}, QStringLiteral(">"), arrowButton);
+    cmdNext = place<ui::CommandButton>(this, "cmdNext", {5265, 2835, 1455, 375}, QStringLiteral(">"), arrowButton,
+                                       {.accessibleName = QStringLiteral("Next interval")});
     cmdList = place<ui::CommandButton>(this, "cmdList", {6840, 2835, 1455, 375}, QStringLiteral("&List"), button);
     ui::placeLine(this, "Line9", {45, 5355}, {8280, 5355}, 0x00404040);
     Label1 = place<ui::Label>(this, "Label1", {3045, 0, 2265, 285}, QStringLiteral("List of Primes"),
@@ -94,36 +105,24 @@ frmPrimeList::frmPrimeList()
     Label2 = place<ui::Label>(this, "Label2", {90, 5445, 345, 285}, QStringLiteral("* Fix"),
                               Look{.back = Grey, .fore = DarkBlue});
     lblResult = place<ui::Label>(this, "lblResult", {45, 315, 8250, 2460}, {},
-                                 Look{.back = 0x00FFFFFF, .fore = 0x00000000, .border = true, .copyable = true});
-    lblLowerLimit = place<ui::Label>(this, "lblLowerLimit", {90, 3060, 1500, 300}, QStringLiteral("lblLowerLimit"), endpoint);
+                                 Look{.back = 0x00FFFFFF, .fore = 0x00000000, .border = true, .copyable = true},
+                                 {.accessibleName = QStringLiteral("Primes")});
+    lblLowerLimit = place<ui::Label>(this, "lblLowerLimit", {90, 3060, 1500, 300}, QStringLiteral("lblLowerLimit"), endpoint,
+                                     {.accessibleName = QStringLiteral("Lower Endpoint")});
     lblPair = place<ui::Label>(this, "lblPair", {45, 3690, 8250, 1275}, {},
-                               Look{.back = 0x00E0E0E0, .fore = 0x00400000, .align = Qt::AlignHCenter, .copyable = true});
+                               Look{.back = 0x00E0E0E0, .fore = 0x00400000, .align = Qt::AlignHCenter, .copyable = true},
+                               {.accessibleName = QStringLiteral("Twin-prime pairs")});
     lblCount = place<ui::Label>(this, "lblCount", {45, 4995, 8250, 330}, {},
-                                Look{.back = 0x00FFFFFF, .fore = 0x00000000, .align = Qt::AlignHCenter, .copyable = true});
-    lblUpperLimit = place<ui::Label>(this, "lblUpperLimit", {1755, 3060, 1500, 300}, {}, endpoint);
+                                Look{.back = 0x00FFFFFF, .fore = 0x00000000, .align = Qt::AlignHCenter, .copyable = true},
+                                {.accessibleName = QStringLiteral("Statistics")});
+    lblUpperLimit = place<ui::Label>(this, "lblUpperLimit", {1755, 3060, 1500, 300}, {}, endpoint,
+                                     {.accessibleName = QStringLiteral("Upper Endpoint")});
     // Boxes and buttons stand above the labels, as windowed controls do:
     // the entry box covers the lower endpoint while it is shown.
     for (QWidget* control : std::initializer_list<QWidget*>{txtFocus, txtEnter, cmdClear, cmdPrevious, cmdNext,
                                                             cmdList, cmdExit, Frame1, Option1, Option2, Option3})
         control->raise();
 
-    // What a screen reader calls what the user reaches and reads.
-    txtFocus->setAccessibleName(QStringLiteral("List of Primes"));
-    txtEnter->setAccessibleName(QStringLiteral("Lower endpoint to list from"));
-    lblResult->setAccessibleName(QStringLiteral("Primes"));
-    lblPair->setAccessibleName(QStringLiteral("Twin-prime pairs"));
-    lblCount->setAccessibleName(QStringLiteral("Statistics"));
-    lblLowerLimit->setAccessibleName(QStringLiteral("Lower Endpoint"));
-    lblUpperLimit->setAccessibleName(QStringLiteral("Upper Endpoint"));
-    cmdNext->setAccessibleName(QStringLiteral("Next interval"));
-    cmdPrevious->setAccessibleName(QStringLiteral("Previous interval"));
-    Option1->setAccessibleName(QStringLiteral("Interval of 10"));
-    Option2->setAccessibleName(QStringLiteral("Interval of 100"));
-    Option3->setAccessibleName(QStringLiteral("Interval of 1000"));
-    // The frame names the pair-mode group; each option is named by its own
-    // caption, so that the group is heard once, with the choice.
-    optDisjoined->setAccessibleName(QStringLiteral("T"));
-    optDisFalse->setAccessibleName(QStringLiteral("F"));
     // Each caption labels what stands under it, so that a screen reader
     // takes the two as one.
     Label1->setBuddy(txtFocus);

@@ -21,14 +21,24 @@
 
 namespace ui {
 
+// What a screen reader calls a control, where the window names it rather
+// than leaving that to the toolkit: an entry or a result has no caption,
+// an arrow's says little.
+struct Spoken {
+    QString accessibleName;
+};
+
 // Creates a control of type C from its design row.
 template <class C>
-C* place(QWidget* parent, const char* name, const Twips& rect, const QString& caption, const Look& look)
+C* place(QWidget* parent, const char* name, const Twips& rect, const QString& caption, const Look& look,
+         const Spoken& spoken = {})
 {
     auto* control = new C(parent);
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(toPixels(rect));
     applyLook(control, look);
+    if (!spoken.accessibleName.isEmpty())
+        control->setAccessibleName(spoken.accessibleName);
     if constexpr (std::is_same_v<C, Label>)
         control->setCaption(caption);
     else if constexpr (std::is_same_v<C, Frame>)
