@@ -5,6 +5,7 @@
 #include "ui/Design.h"
 #include "ui/Form.h"
 #include "ui/Icon.h"
+#include "ui/QtReliance.h"
 #include "ui/Handlers.h"
 #include "ui/ToolbarKeys.h"
 
@@ -95,7 +96,7 @@ MDIForm1::MDIForm1()
     }
 
     // The toolbar's overflow button, shown only when the buttons do not fit.
-    if (auto* more = Toolbar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    if (QToolButton* more = ui::qtReliance::toolbarExtension(Toolbar1))
         more->setAccessibleName(QStringLiteral("More buttons"));
 
     new ui::ToolbarKeys(Toolbar1, this);

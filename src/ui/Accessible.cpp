@@ -1,9 +1,10 @@
 #include "ui/Accessible.h"
-#include "DialogFrame.h"
 
+#include "DialogFrame.h"
 #include "ui/Announcer.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
+#include "ui/QtReliance.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -31,7 +32,7 @@ namespace {
 // no screen coordinates to report.
 QRect inScreenPixels(const QRect& rect, const QWidget* widget)
 {
-    if (rect.isEmpty() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qtReliance::bridgePassesUnscaledRects || rect.isEmpty() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return rect;
     const QScreen* screen = widget->window()->screen();
     const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
@@ -44,7 +45,7 @@ QRect inScreenPixels(const QRect& rect, const QWidget* widget)
 // A point in screen pixels back in the toolkit's device-independent ones.
 QPoint fromScreenPixels(const QPoint& point, const QWidget* widget)
 {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qtReliance::bridgePassesUnscaledRects || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return point;
     const QScreen* screen = widget->window()->screen();
     const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
@@ -115,7 +116,8 @@ public:
     void scrollToSubstring(int start, int end) override { m_toolkit->scrollToSubstring(start, end); }
     QString attributes(int offset, int* start, int* end) const override
     {
-        Q_UNUSED(offset);
+        if constexpr (!qtReliance::lineEditRunsAreEmpty)
+            return m_toolkit->attributes(offset, start, end);
         *start = 0;
         *end = characterCount();
         return {};
@@ -368,7 +370,7 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     if (auto* notice = qobject_cast<Notice*>(object))
         return new NoticeAccessible(notice);
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget)
+    if (!widget || !qtReliance::factoryMayWrapToolkitView)
         return nullptr;
     // The toolkit's view, made and cached by the toolkit, then wrapped: the
     // wrapper takes the widget's place in the cache.

@@ -1,6 +1,7 @@
 #include "ChildFrame.h"
 
 #include "ui/Icon.h"
+#include "ui/QtReliance.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,10 +37,11 @@ ChildFrame::ChildFrame(QWidget* form, bool minimizeButton, std::function<void()>
     // The menu offers what the window can do: no resizing, no staying on
     // top. The toolkit sets its items afresh on every state change.
     connect(systemMenu(), &QMenu::aboutToShow, this, [this] {
+        using qtReliance::SubWindowMenuItem;
         for (QAction* action : systemMenu()->actions()) {
-            const QString text = action->text();
-            if (text == QMdiSubWindow::tr("&Size") || text == QMdiSubWindow::tr("Stay on &Top")
-                || (!m_minimizeButton && text == QMdiSubWindow::tr("Mi&nimize")))
+            const SubWindowMenuItem item = qtReliance::subWindowMenuItem(action->text());
+            if (item == SubWindowMenuItem::Size || item == SubWindowMenuItem::StayOnTop
+                || (!m_minimizeButton && item == SubWindowMenuItem::Minimize))
                 action->setVisible(false);
         }
     });

@@ -1,5 +1,7 @@
 #include "ui/Design.h"
 
+#include "ui/QtReliance.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
@@ -147,7 +149,7 @@ void showDesignToolTip(QWidget* widget, const QPoint& globalPos, const QString& 
     // The toolkit keeps one tip window for the whole program, in the
     // desktop's colours; this one is shown from a designed window.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->inherits("QTipLabel") && window->isVisible())
+        if (qtReliance::isToolTipWindow(window) && window->isVisible())
             window->setPalette(designPalette());
     }
 }

@@ -1,5 +1,7 @@
 #include "FramePacer.h"
 
+#include "ui/QtReliance.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,9 +23,7 @@ FramePacer::FramePacer()
 
 bool FramePacer::eventFilter(QObject* receiver, QEvent* event)
 {
-    // Qt 6.4's AT-SPI bridge is a D-Bus object of the main thread; each
-    // call of a screen reader reaches it as a posted call.
-    if (event->type() == QEvent::MetaCall && receiver->inherits("QDBusVirtualObject"))
+    if (qtReliance::isScreenReaderCall(receiver, event))
         listenerCalled = true;
     if (!holding || event->type() != QEvent::UpdateRequest || !receiver->isWidgetType())
         return false;

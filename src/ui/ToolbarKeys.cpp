@@ -1,6 +1,7 @@
 #include "ui/ToolbarKeys.h"
 
 #include "ui/Keys.h"
+#include "ui/QtReliance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,8 +82,7 @@ void ToolbarKeys::focusButton(QToolButton* button)
     // A button behind the overflow arrow comes into sight first: the arrow
     // unfolds the toolbar over the window.
     if (!button->isVisible()) {
-        if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-            more && more->isVisible() && !more->isChecked()) {
+        if (QToolButton* more = qtReliance::toolbarExtension(m_toolbar); more && more->isVisible() && !more->isChecked()) {
             // Unfolded, the buttons wrap onto rows of their own below.
             m_foldedHeight = m_toolbar->maximumHeight();
             m_toolbar->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -110,7 +110,7 @@ void ToolbarKeys::leave()
 {
     if (m_unfolded) {
         m_unfolded = false;
-        if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")); more && more->isChecked())
+        if (QToolButton* more = qtReliance::toolbarExtension(m_toolbar); more && more->isChecked())
             more->click();
         m_toolbar->setMaximumHeight(m_foldedHeight);
     }

@@ -1,6 +1,7 @@
 #include "ui/WindowSystem.h"
 
 #include "ServiceState.h"
+#include "ui/QtReliance.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -136,7 +137,7 @@ bool platformMaximizes(QWidget* window)
 void askForCloseBoxOnly(QWidget* window)
 {
     const std::optional<X11> x11 = X11::server();
-    if (!x11)
+    if (!x11 || !qtReliance::motifHintsWrittenOnce)
         return;
     const auto id = xcb_window_t(window->winId());
     enum : std::uint32_t { Functions = 1, Decorations = 2 };
@@ -169,7 +170,8 @@ bool programDrawsFrames(QWidget* owner)
 {
     if (detail::dialogFramesForced)
         return true;
-    if (!owner || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qtReliance::waylandFramesShowEveryButton || !owner
+        || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return false;
     const QWindow* ownerWindow = owner->window()->windowHandle();
     return ownerWindow && ownerWindow->isVisible() && !ownerWindow->frameMargins().isNull();
@@ -207,7 +209,8 @@ void bringForward(QWidget* window)
     window->activateWindow();
     // A window shown just now, not yet on the screen, is mapped anyway.
     QWindow* handle = window->windowHandle();
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !handle || !handle->isExposed())
+    if (!qtReliance::waylandActivationMayBeRefused
+        || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !handle || !handle->isExposed())
         return;
     // A Wayland client cannot restore its minimized window, and a compositor
     // may refuse to activate it: mutter takes a request only with the serial
