@@ -13,6 +13,35 @@
 namespace app {
 
 namespace {
+constexpr double SmallestScale = 0.5;
+constexpr double LargestScale = 8;
+} // namespace
+
+std::optional<QString> refusedScaleFactor(const QByteArray& value)
+{
+    bool isNumber = false;
+    const double scale = value.trimmed().toDouble(&isNumber);
+    // Written so that a NaN fails the test.
+    if (isNumber && scale >= SmallestScale && scale <= LargestScale)
+        return std::nullopt;
+    return QStringLiteral("QT_SCALE_FACTOR=%1 is no display scale (%2 to %3); running at scale 1")
+        .arg(QString::fromLocal8Bit(value))
+        .arg(SmallestScale)
+        .arg(LargestScale);
+}
+
+void refuseUnusableScaleFactor(const char* programName)
+{
+    // Set empty, as a shell unsets it for one command, it sets nothing.
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        return;
+    if (const std::optional<QString> refused = refusedScaleFactor(qgetenv("QT_SCALE_FACTOR"))) {
+        std::fprintf(stderr, "%s: %s\n", programName, qPrintable(*refused));
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+}
+
+namespace {
 
 PlatformStart* active = nullptr;
 

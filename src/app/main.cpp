@@ -108,6 +108,7 @@ int main(int argc, char** argv)
     char* arguments[] = {argv[0], nullptr};
     // Without a display the toolkit tells a long story and aborts; the
     // user reads one line with its reason instead.
+    app::refuseUnusableScaleFactor("quorin-prime");
     app::PlatformStart platformStart("quorin-prime");
     QApplication application(applicationArgc, arguments);
     platformStart.started();

@@ -37,6 +37,8 @@ private slots:
     void saysInOneLineWhyItCannotStart();
     void answersItsCommandLine_data();
     void answersItsCommandLine();
+    void refusesAnUnusableScale_data();
+    void refusesAnUnusableScale();
 };
 
 void ExitStatusTest::endsWithStatusZeroOnTermination_data()
@@ -212,6 +214,46 @@ void ExitStatusTest::answersItsCommandLine()
             QVERIFY2(shown.contains(QLatin1String("--help")) && shown.contains(QLatin1String("--version")), qPrintable(shown));
     }
     QCOMPARE(process.exitCode(), status);
+}
+
+void ExitStatusTest::refusesAnUnusableScale_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QString>("stderr");
+    const QString refused = QStringLiteral("quorin-prime: QT_SCALE_FACTOR=%1 is no display scale (0.5 to 8); "
+                                           "running at scale 1\n");
+    QTest::newRow("0") << "0" << refused.arg(QStringLiteral("0"));
+    QTest::newRow("-1") << "-1" << refused.arg(QStringLiteral("-1"));
+    QTest::newRow("nan") << "nan" << refused.arg(QStringLiteral("nan"));
+    QTest::newRow("1e9") << "1e9" << refused.arg(QStringLiteral("1e9"));
+    QTest::newRow("2, used") << "2" << QString();
+}
+
+// A scale no display can use is refused in one line, and the program runs
+// and ends as ever.
+void ExitStatusTest::refusesAnUnusableScale()
+{
+    QFETCH(QString, scale);
+    QFETCH(QString, stderr);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORIN_PRIME_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 30000);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // The offscreen platform has its say too; the scale is told once.
+    QStringList told;
+    for (const QString& line : QString::fromLocal8Bit(program.readAllStandardError()).split(u'\n')) {
+        if (line.contains(QLatin1String("QT_SCALE_FACTOR")))
+            told << line + u'\n';
+    }
+    QCOMPARE(told.join(QString()), stderr);
 }
 
 QTEST_GUILESS_MAIN(ExitStatusTest)

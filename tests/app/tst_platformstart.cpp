@@ -51,6 +51,9 @@ class PlatformStartTest : public QObject {
 private slots:
     void reason_data();
     void reason();
+    void scaleFactor_data();
+    void scaleFactor();
+    void refusedScaleFactorLeavesScaleOne();
 };
 
 void PlatformStartTest::reason_data()
@@ -112,6 +115,48 @@ void PlatformStartTest::reason()
     QFETCH(QList<PlatformMessage>, messages);
     QFETCH(QString, line);
     QCOMPARE(app::platformFailure(messages, environment), line);
+}
+
+void PlatformStartTest::scaleFactor_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("1") << QByteArray("1") << false;
+    QTest::newRow("1.25") << QByteArray("1.25") << false;
+    QTest::newRow("smallest, 0.5") << QByteArray("0.5") << false;
+    QTest::newRow("largest, 8") << QByteArray("8") << false;
+    QTest::newRow("blanks round it") << QByteArray(" 2 ") << false;
+    QTest::newRow("0") << QByteArray("0") << true;
+    QTest::newRow("-1") << QByteArray("-1") << true;
+    QTest::newRow("nan") << QByteArray("nan") << true;
+    QTest::newRow("inf") << QByteArray("inf") << true;
+    QTest::newRow("1e9") << QByteArray("1e9") << true;
+    QTest::newRow("1e-9") << QByteArray("1e-9") << true;
+    QTest::newRow("just under 0.5") << QByteArray("0.49") << true;
+    QTest::newRow("just over 8") << QByteArray("8.01") << true;
+    QTest::newRow("a word") << QByteArray("large") << true;
+    QTest::newRow("a decimal comma") << QByteArray("1,5") << true;
+}
+
+void PlatformStartTest::scaleFactor()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, refused);
+    const std::optional<QString> line = app::refusedScaleFactor(value);
+    QCOMPARE(line.has_value(), refused);
+    if (refused)
+        QCOMPARE(*line, QStringLiteral("QT_SCALE_FACTOR=%1 is no display scale (0.5 to 8); running at scale 1")
+                            .arg(QString::fromLatin1(value)));
+}
+
+void PlatformStartTest::refusedScaleFactorLeavesScaleOne()
+{
+    qputenv("QT_SCALE_FACTOR", "1.5");
+    app::refuseUnusableScaleFactor("quorin-prime");
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("1.5"));
+    qputenv("QT_SCALE_FACTOR", "0");
+    app::refuseUnusableScaleFactor("quorin-prime");
+    QVERIFY(!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"));
 }
 
 QTEST_GUILESS_MAIN(PlatformStartTest)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace app {
 
 // One message the toolkit logged while starting.
@@ -32,6 +34,17 @@ struct DisplayEnvironment {
 // Why no platform started, in one line without the program's name, from
 // the messages the toolkit logged on the way (the last one its fatal one).
 QString platformFailure(const QList<PlatformMessage>& messages, const DisplayEnvironment& environment);
+
+// A display scale the program runs at, from QT_SCALE_FACTOR's value: the
+// scales a display can use, 0.5 to 8. Anything else (not a number, zero,
+// negative, infinite, far out) would leave a black or 1x1 window, or every
+// accessible place at 0, 0: for it, the line telling the user it is refused.
+std::optional<QString> refusedScaleFactor(const QByteArray& value);
+
+// Drops a refused QT_SCALE_FACTOR from the environment, so that the toolkit
+// runs at scale 1, with one line on standard error saying so. Before the
+// application object is made.
+void refuseUnusableScaleFactor(const char* programName);
 
 // Holds the start-up output from construction to started(). A fatal
 // message in between ends the process with status 1 after printing
