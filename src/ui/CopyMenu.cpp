@@ -22,7 +22,9 @@ CopyMenu::CopyMenu(QLabel* label, std::function<QString()> whole)
 
 bool CopyMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_label)
+    // A label being destroyed is still told that the mouse has left it, when
+    // no longer a label.
+    if (watched != m_label || !qobject_cast<QLabel*>(watched))
         return false;
     switch (event->type()) {
     case QEvent::Enter:
