@@ -1,5 +1,7 @@
 #include "app/PlatformStart.h"
 
+#include "app/StartGuard.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -142,7 +144,7 @@ PlatformStart::PlatformStart(const char* programName)
 {
     active = this;
     m_holding = true;
-    qInstallMessageHandler(hold);
+    m_previousHandler = qInstallMessageHandler(hold);
     // Libraries under the toolkit write to the file, not through it.
     m_savedStderr = ::dup(STDERR_FILENO);
     m_capture = ::memfd_create("quorin-start", MFD_CLOEXEC);
@@ -166,7 +168,7 @@ void PlatformStart::started()
     if (!m_holding)
         return;
     m_holding = false;
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(m_previousHandler);
     active = nullptr;
     std::fflush(stderr);
     if (m_savedStderr >= 0) {
@@ -177,9 +179,13 @@ void PlatformStart::started()
     // Output about platforms that failed before one started is noise now.
     const bool fellBack = !readReport(m_messages).attempts.isEmpty();
     if (!fellBack) {
+        // Told again through whatever handles messages now.
         for (const PlatformMessage& message : m_messages) {
-            if (!message.category.startsWith("qt.qpa"))
-                std::fprintf(stderr, "%s\n", qPrintable(message.text));
+            if (message.category.startsWith("qt.qpa"))
+                continue;
+            const QMessageLogContext context(nullptr, 0, nullptr,
+                                             message.category.isEmpty() ? nullptr : message.category.constData());
+            qt_message_output(QtWarningMsg, context, message.text);
         }
     }
     if (m_capture >= 0) {
@@ -200,6 +206,7 @@ void PlatformStart::hold(QtMsgType type, const QMessageLogContext& context, cons
 {
     if (!active)
         return;
+    failOnHopelessMessage(message);
     active->m_messages.append({QByteArray(context.category ? context.category : ""), message});
     if (type == QtFatalMsg)
         active->fail();

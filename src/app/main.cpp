@@ -5,6 +5,7 @@
 
 #include "ui/Form.h"
 #include "app/PlatformStart.h"
+#include "app/StartGuard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include <sys/socket.h>
@@ -27,13 +29,31 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    // Before the event loop runs, nothing would read the byte.
+    if (!app::startFinished())
+        ::_exit(0);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
 
-void endOnTerminationSignals(QObject* context)
+// From the start: a request that comes while the program starts ends it too.
+void catchTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        signalPipe[0] = signalPipe[1] = -1;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// Once the event loop runs, a request is read there and ends the program
+// as Exit does.
+void endOnTerminationSignals(QObject* context)
+{
+    if (signalPipe[1] < 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier] {
@@ -42,12 +62,6 @@ void endOnTerminationSignals(QObject* context)
         notifier->setEnabled(false);
         ui::EndProgram();
     });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
 }
 
 // The command line, read before any window system is touched, so that
@@ -104,6 +118,8 @@ int main(int argc, char** argv)
 {
     if (const std::optional<int> status = answerCommandLine(argc, argv))
         return *status;
+    app::guardStart("quorin-prime");
+    catchTerminationSignals();
     int applicationArgc = 1;
     char* arguments[] = {argv[0], nullptr};
     // Without a display the toolkit tells a long story and aborts; the
@@ -113,5 +129,14 @@ int main(int argc, char** argv)
     QApplication application(applicationArgc, arguments);
     platformStart.started();
     endOnTerminationSignals(&application);
-    return runQuorinPrime();
+    try {
+        const int status = runQuorinPrime();
+        // Ended by the user while starting, it has started well enough.
+        app::finishStart();
+        return status;
+    } catch (const std::bad_alloc&) {
+        if (!app::startFinished())
+            app::failStart("out of memory");
+        throw;
+    }
 }

@@ -924,3 +924,43 @@ class ThemeTest(unittest.TestCase):
 
     def test_adwaita_dark(self):
         self.check_theme('Adwaita:dark')
+
+
+class ShortOfMemoryTest(unittest.TestCase):
+    """With little address space (ulimit -v), on the desktop with the
+    accessibility bus, the program either starts and ends on a termination
+    request with status 0, or says in its one line that it cannot start and
+    ends with status 1, at once: it never hangs, crashes or ignores the
+    request. Where each limit falls differs between machines; every limit
+    must end one of those two ways."""
+
+    LIMITS_MB = (90, 100, 105, 110, 120, 140, 160, 170, 180, 200, 250, 300)
+
+    def test_starts_or_says_why_not(self):
+        import resource
+        for megabytes in self.LIMITS_MB:
+            with self.subTest(limit='%d MB' % megabytes):
+                limit = megabytes * 1024 * 1024
+                program = subprocess.Popen(
+                    [BINARY], stderr=subprocess.PIPE, text=True,
+                    env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1'),
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+                self.addCleanup(program.kill)
+                try:
+                    status = program.wait(3)
+                except subprocess.TimeoutExpired:
+                    # Running: a termination request ends it, at once.
+                    program.terminate()
+                    try:
+                        status = program.wait(3)
+                    except subprocess.TimeoutExpired:
+                        program.kill()
+                        program.wait()
+                        self.fail('deaf to SIGTERM at %d MB' % megabytes)
+                    self.assertEqual(status, 0, program.stderr.read())
+                    continue
+                stderr = program.stderr.read()
+                self.assertEqual(status, 1, stderr)
+                lines = stderr.splitlines()
+                self.assertEqual(len(lines), 1, stderr)
+                self.assertTrue(lines[0].startswith('quorin-prime: cannot start: '), stderr)

@@ -65,6 +65,7 @@ private:
     [[noreturn]] void fail();
 
     const char* m_programName;
+    QtMessageHandler m_previousHandler = nullptr;
     QList<PlatformMessage> m_messages;
     int m_savedStderr = -1;
     int m_capture = -1;
