@@ -314,7 +314,7 @@ Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& Prime
             return;
         PrimeCount = checkedAdd(PrimeCount, Int32{1});
         if (PrimeCount > 1) {
-            if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->value() == TrueFlag)) {
+            if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->isChecked())) {
                 PairCount = checkedAdd(PairCount, Int32{1});
                 LastPairEnd = candidate;
             }

@@ -161,7 +161,7 @@ void frmPrimeList::Form_Load()
     lblInput->setVisible(true);
     lblInput->setCaption(LowerEndpoint);
     ClearMode = TrueFlag;
-    optDisjoined->setValue(FalseFlag);
+    optDisjoined->setChecked(false);
     cmdClear->setText(ClearCaption);
     lblResult->setToolTip(QString());
     lblPair->setToolTip(QString());
@@ -431,7 +431,7 @@ void frmPrimeList::ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& Firs
         FirstPrime = candidate;
 
     if (PrimeCount > 1) {
-        if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->value() == TrueFlag)) {
+        if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->isChecked())) {
             PairsText += QStringLiteral("     (") + NumberText(PreviousPrime) + QStringLiteral(", ")
                 + NumberText(candidate) + u')';
             PairCount = checkedAdd(PairCount, Int16{1});

@@ -72,14 +72,4 @@ void OptionButton::paintEvent(QPaintEvent* event)
         QRadioButton::paintEvent(event);
 }
 
-qint16 OptionButton::value() const
-{
-    return isChecked() ? qint16(-1) : qint16(0);
-}
-
-void OptionButton::setValue(qint16 value)
-{
-    setChecked(value != 0);
-}
-
 } // namespace ui

@@ -44,6 +44,8 @@ class LifetimeTest : public QObject {
 private slots:
     void openAndCloseLeavesNothing_data();
     void openAndCloseLeavesNothing();
+    void closedWithTheMouseOverAResult_data();
+    void closedWithTheMouseOverAResult();
 };
 
 void LifetimeTest::openAndCloseLeavesNothing_data()
@@ -134,6 +136,41 @@ void LifetimeTest::openAndCloseLeavesNothing()
 #else
     QVERIFY2(growth < 1024, qPrintable(QStringLiteral("grew by %1 kB over %2 rounds").arg(growth).arg(rounds - 100)));
 #endif
+}
+
+void LifetimeTest::closedWithTheMouseOverAResult_data()
+{
+    QTest::addColumn<ToolbarButton>("button");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("factorization") << ToolbarButton::Factorization << "lblResult";
+    QTest::newRow("prime list") << ToolbarButton::List << "lblResult";
+    QTest::newRow("prime count") << ToolbarButton::Count << "lblPrimeCount";
+    QTest::newRow("About") << ToolbarButton::About << "lblDescription";
+}
+
+// A result label the mouse is over is told the mouse has left while its
+// window is being destroyed, when it is a label no more (the sanitizer
+// build stops on a call made to it as one).
+void LifetimeTest::closedWithTheMouseOverAResult()
+{
+    QFETCH(ToolbarButton, button);
+    QFETCH(QString, label);
+    Program program;
+    program.pressToolbarButton(button);
+    MDIForm1& main = program.main();
+    ui::Form* form = button == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
+                   : button == ToolbarButton::List          ? static_cast<ui::Form*>(main.primeList)
+                   : button == ToolbarButton::Count         ? static_cast<ui::Form*>(main.primeCount)
+                                                            : static_cast<ui::Form*>(main.about);
+    QVERIFY(form);
+    auto* result = form->findChild<QWidget*>(label);
+    QVERIFY(result);
+    QTest::mouseMove(result, result->rect().center());
+    QPointer<QWidget> window = form->outerWindow();
+    window->close();
+    settle();
+    QVERIFY(!window);
+    QVERIFY(!ui::Form::allForms().contains(form));
 }
 
 QTEST_MAIN(LifetimeTest)

@@ -11,9 +11,6 @@ class OptionButton : public QRadioButton {
     Q_OBJECT
 public:
     explicit OptionButton(QWidget* parent);
-    // True -1, False 0.
-    qint16 value() const;
-    void setValue(qint16 value);
 
 signals:
     // The button became the selected one of its group (click, arrow key or
