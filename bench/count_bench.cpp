@@ -1,6 +1,7 @@
 // The live count against the bare trial division, in one process and one
-// run: the plain % loop, the program's primality test running the AVX2 and
-// the AVX-512 kernel (those the CPU has, and always its fastest), and the
+// run: the plain % loop, the program's primality test running each kernel
+// chosen at run time that the CPU has (AVX2, AVX-512) and always its
+// fastest, and the
 // count in the real prime count window (offscreen), typed, Perform, "Done",
 // which runs the fastest; with trial divisions per second. --whole-range
 // adds 1 to 214749263, without the plain loop, which would take minutes.
@@ -115,21 +116,16 @@ int main(int argc, char** argv)
     main.Toolbar1_ButtonClick(ToolbarButton::Count);
     frmPrimeCount* window = main.primeCount;
 
-    // The kernels to time: AVX2 and AVX-512 where the CPU has them, and the
-    // window's own, the fastest it has.
-    struct Timed {
-        DivisionKernel kernel;
-        const char* name;
-    };
+    // The kernels to time: those chosen at run time (AVX2, AVX-512) where the
+    // CPU has them, and the window's own, the fastest it has.
+    using numeric::testing::KernelInfo;
     const DivisionKernel fastest = numeric::fastestSupportedKernel();
-    std::vector<Timed> kernels;
-    for (const Timed timed : {Timed{DivisionKernel::Sse2, "SSE2"}, Timed{DivisionKernel::Avx2, "AVX2"},
-                              Timed{DivisionKernel::Avx512, "AVX-512"}, Timed{DivisionKernel::Neon, "NEON"}}) {
-        if (timed.kernel == fastest || (timed.kernel != DivisionKernel::Sse2 && numeric::kernelSupported(timed.kernel)))
-            kernels.push_back(timed);
-        else if (timed.kernel != DivisionKernel::Sse2 && timed.kernel != DivisionKernel::Neon)
-            std::printf("The %s kernel is left out: this CPU lacks %s.\n", timed.name,
-                        numeric::kernelRequirement(timed.kernel));
+    std::vector<KernelInfo> kernels;
+    for (const KernelInfo& kernel : numeric::testing::kernels()) {
+        if (kernel.kernel == fastest || (kernel.detected && kernel.supported))
+            kernels.push_back(kernel);
+        else if (kernel.detected)
+            std::printf("The %s kernel is left out: this CPU lacks %s.\n", kernel.title, kernel.requirement);
     }
 
     // Each figure is the best of several rounds, the kinds taking turns, so
@@ -200,13 +196,15 @@ int main(int argc, char** argv)
         else
             std::printf("  %-36s not run\n", "plain % loop");
         for (size_t k = 0; k < kernels.size(); ++k)
-            row(QStringLiteral("test running the %1 kernel").arg(QLatin1String(kernels[k].name)), tests[k].seconds);
+            row(QStringLiteral("test running the %1 kernel").arg(QLatin1String(kernels[k].title)), tests[k].seconds);
         row(QStringLiteral("live count in the window"), live.seconds);
         std::printf("      and until painted                %9.4f s\n", painted);
-        const Best* avx2 = testOf(DivisionKernel::Avx2);
-        const Best* avx512 = testOf(DivisionKernel::Avx512);
-        if (avx2 && avx512)
-            std::printf("  AVX2 / AVX-512 = %.2f", avx2->seconds / avx512->seconds);
+        // Each other kernel against the fastest ("AVX2 / AVX-512").
+        for (size_t k = 0; k < kernels.size(); ++k) {
+            if (kernels[k].kernel != fastest)
+                std::printf("  %s / %s = %.2f", kernels[k].title, numeric::testing::kernelInfo(fastest).title,
+                            tests[k].seconds / alone.seconds);
+        }
         std::printf("  window / its kernel = %.3f (goal <= 1.10)", live.seconds / alone.seconds);
         if (plain)
             std::printf("   plain / window = %.2f", *plain / live.seconds);

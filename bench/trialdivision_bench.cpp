@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace numeric;
@@ -43,17 +43,8 @@ void timeCount(IsPrime isPrime, Interval interval, Timing& best)
     best.primes = primes;
 }
 
-// By DivisionKernel.
-const char* const names[] = {"plain", "Sse2", "Avx2", "Avx512", "Neon"};
-const char* const rowNames[][2] = {{"", ""},
-                                   {"Sse2 kernel alone", "test with the Sse2 kernel"},
-                                   {"Avx2 kernel alone", "test with the Avx2 kernel"},
-                                   {"Avx512 kernel alone", "test with the Avx512 kernel"},
-                                   {"Neon kernel alone", "test with the Neon kernel"}};
-static_assert(std::size(names) == std::size(rowNames));
-
 struct Row {
-    const char* name;
+    std::string name;
     DivisionKernel kernel;
     bool alone; // without the program's shortcut
     Timing timing;
@@ -83,15 +74,16 @@ int main()
         print("plain c % d loop", plain, plain);
 
         std::vector<Row> rows;
-        for (const DivisionKernel kernel :
-             {DivisionKernel::Sse2, DivisionKernel::Avx2, DivisionKernel::Avx512, DivisionKernel::Neon}) {
-            const char* const* name = rowNames[int(kernel)];
-            if (!kernelSupported(kernel)) {
-                std::printf("  %-30s not run: this CPU lacks %s\n", name[0], kernelRequirement(kernel));
+        for (const testing::KernelInfo& kernel : testing::kernels()) {
+            if (kernel.kernel == DivisionKernel::Plain)
+                continue;
+            const std::string alone = std::string(kernel.title) + " kernel alone";
+            if (!kernel.supported) {
+                std::printf("  %-30s not run: this CPU lacks %s\n", alone.c_str(), kernel.requirement);
                 continue;
             }
-            rows.push_back({name[0], kernel, true, {}});
-            rows.push_back({name[1], kernel, false, {}});
+            rows.push_back({alone, kernel.kernel, true, {}});
+            rows.push_back({std::string("test with the ") + kernel.title + " kernel", kernel.kernel, false, {}});
         }
         for (int round = 0; round < interval.rounds; ++round) {
             for (Row& row : rows) {
@@ -107,9 +99,9 @@ int main()
             }
         }
         for (const Row& row : rows)
-            print(row.name, row.timing, plain);
+            print(row.name.c_str(), row.timing, plain);
         std::printf("  (best of %d rounds, taking turns; the program runs the %s kernel)\n\n", interval.rounds,
-                    names[int(fastestSupportedKernel())]);
+                    testing::kernelInfo(fastestSupportedKernel()).title);
     }
     return agree ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The vector kernels of trial division, one per instruction set, each in a
-// file of its own that is compiled for that set alone; TrialDivision.cpp
-// picks one at run time. Every kernel answers whether some d in 2..bound
-// divides c, for c >= 2 and bound <= RootBound(c), and tries every such d.
+// file of its own that is compiled for that set alone; the kernel table in
+// TrialDivision.cpp names their entry points and picks one at run time.
+// Every kernel answers whether some d in 2..bound divides c, for c >= 2 and
+// bound <= RootBound(c), and tries every such d.
 //
 // Nothing here but declarations and constants: an inline function that a
 // kernel's file emitted would carry that file's instruction set to every
@@ -81,10 +82,5 @@ extern float oddReciprocals[OddReciprocalCount];
 
 // Fills both tables; the dispatch calls it before any kernel runs.
 void buildReciprocals();
-
-bool sse2(Int32 c, Int32 bound);
-bool avx2(Int32 c, Int32 bound);
-bool avx512(Int32 c, Int32 bound);
-bool neon(Int32 c, Int32 bound);
 
 } // namespace numeric::kernels

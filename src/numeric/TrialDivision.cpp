@@ -3,9 +3,25 @@
 #include "Dispatch.h"
 #include "Kernels.h"
 
+#include <array>
+#include <iterator>
+
 namespace numeric {
 
 using detail::Kernel;
+using detail::KernelRow;
+
+// The vector kernels' entry points, each in a file of its own compiled for
+// its instruction set alone.
+namespace kernels {
+#if defined(__x86_64__)
+bool sse2(Int32 c, Int32 bound);
+bool avx2(Int32 c, Int32 bound);
+bool avx512(Int32 c, Int32 bound);
+#elif defined(__aarch64__)
+bool neon(Int32 c, Int32 bound);
+#endif
+} // namespace kernels
 
 namespace {
 
@@ -34,48 +50,55 @@ bool cpuRunsAvx512()
 
 #endif
 
-// The kernel's function, Plain where the CPU lacks it. The vector kernels
-// share the reciprocal tables, built here before any of them can run.
-Kernel kernelFunction(DivisionKernel kernel)
-{
-    if (!kernelSupported(kernel) || kernel == DivisionKernel::Plain)
-        return plainHasDivisor;
-    kernels::buildReciprocals();
-    switch (kernel) {
-    case DivisionKernel::Plain: break;
+// What a row of another architecture has in this build: nothing.
 #if defined(__x86_64__)
-    case DivisionKernel::Sse2: return kernels::sse2;
-    case DivisionKernel::Avx2: return kernels::avx2;
-    case DivisionKernel::Avx512: return kernels::avx512;
-    case DivisionKernel::Neon: break;
-#elif defined(__aarch64__)
-    case DivisionKernel::Sse2:
-    case DivisionKernel::Avx2:
-    case DivisionKernel::Avx512: break;
-    case DivisionKernel::Neon: return kernels::neon;
+#define QUORIN_ON_X86(x) x
 #else
-    case DivisionKernel::Sse2:
-    case DivisionKernel::Avx2:
-    case DivisionKernel::Avx512:
-    case DivisionKernel::Neon: break;
+#define QUORIN_ON_X86(x) nullptr
 #endif
-    }
-    return plainHasDivisor;
-}
+#if defined(__aarch64__)
+#define QUORIN_ON_AARCH64(x) x
+#else
+#define QUORIN_ON_AARCH64(x) nullptr
+#endif
 
-} // namespace
+// name, title, requirement, detection, entry point; ordered as kernelTable says.
+constexpr KernelRow Table[] = {
+    {"plain", "plain", "nothing", nullptr, plainHasDivisor},
+    {"sse2", "SSE2", "x86-64", nullptr, QUORIN_ON_X86(kernels::sse2)},
+    {"avx2", "AVX2", "AVX2 and FMA", QUORIN_ON_X86(cpuRunsAvx2), QUORIN_ON_X86(kernels::avx2)},
+    {"avx512", "AVX-512", "AVX-512 F and BW", QUORIN_ON_X86(cpuRunsAvx512), QUORIN_ON_X86(kernels::avx512)},
+    // Advanced SIMD belongs to the AArch64 Linux ABI: the compiler uses it
+    // everywhere already.
+    {"neon", "NEON", "AArch64 (NEON)", nullptr, QUORIN_ON_AARCH64(kernels::neon)},
+};
+constexpr int Rows = int(std::size(Table));
 
-// Every kernel's function, Plain where unsupported: looked up once, since a
-// test asks for one per candidate.
-Kernel detail::resolvedKernel(DivisionKernel kernel)
+// Asked once, since a test asks for a kernel per candidate.
+const std::array<bool, Rows>& supportedRows()
 {
-    static const Kernel resolved[] = {kernelFunction(DivisionKernel::Plain), kernelFunction(DivisionKernel::Sse2),
-                                      kernelFunction(DivisionKernel::Avx2), kernelFunction(DivisionKernel::Avx512),
-                                      kernelFunction(DivisionKernel::Neon)};
-    return resolved[int(kernel)];
+    static const std::array<bool, Rows> supported = [] {
+        std::array<bool, Rows> result{};
+        for (int row = 0; row < Rows; ++row)
+            result[row] = Table[row].entry && (!Table[row].cpuRuns || Table[row].cpuRuns());
+        return result;
+    }();
+    return supported;
 }
 
-namespace {
+// The vector kernels share the reciprocal tables, built here before any of
+// them can run.
+const std::array<Kernel, Rows>& resolvedRows()
+{
+    static const std::array<Kernel, Rows> resolved = [] {
+        kernels::buildReciprocals();
+        std::array<Kernel, Rows> result{};
+        for (int row = 0; row < Rows; ++row)
+            result[row] = supportedRows()[row] ? Table[row].entry : plainHasDivisor;
+        return result;
+    }();
+    return resolved;
+}
 
 // Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
 // here spares them the call and the vector set-up. The kernel still tries
@@ -87,76 +110,42 @@ inline bool hasSmallDivisor(Int32 c, Int32 bound)
 
 bool firstCall(Int32 c, Int32 bound)
 {
-    const Kernel kernel = kernelFunction(fastestSupportedKernel());
+    const Kernel kernel = detail::resolvedKernel(detail::fastestKernel());
     detail::dispatched.store(kernel, std::memory_order_relaxed);
     return kernel(c, bound);
 }
 
 } // namespace
 
+std::span<const KernelRow> detail::kernelTable()
+{
+    return Table;
+}
+
+bool detail::kernelSupported(int row)
+{
+    return supportedRows()[row];
+}
+
+Kernel detail::resolvedKernel(int row)
+{
+    return resolvedRows()[row];
+}
+
+int detail::fastestKernel()
+{
+    int fastest = 0;
+    for (int row = 0; row < Rows; ++row) {
+        if (kernelSupported(row))
+            fastest = row;
+    }
+    return fastest;
+}
+
 // Starts at firstCall, which settles the kernel; every later call is one
 // indirect call. Constant-initialized, so callers from other static
 // initializers find it ready.
 std::atomic<Kernel> detail::dispatched{firstCall};
-
-bool kernelSupported(DivisionKernel kernel)
-{
-    switch (kernel) {
-    case DivisionKernel::Plain: return true;
-#if defined(__x86_64__)
-    case DivisionKernel::Sse2: return true;
-    case DivisionKernel::Avx2: {
-        static const bool supported = cpuRunsAvx2();
-        return supported;
-    }
-    case DivisionKernel::Avx512: {
-        static const bool supported = cpuRunsAvx512();
-        return supported;
-    }
-    case DivisionKernel::Neon: return false;
-#elif defined(__aarch64__)
-    case DivisionKernel::Sse2:
-    case DivisionKernel::Avx2:
-    case DivisionKernel::Avx512: return false;
-    // Advanced SIMD belongs to the AArch64 Linux ABI: the compiler uses it
-    // everywhere already.
-    case DivisionKernel::Neon: return true;
-#else
-    case DivisionKernel::Sse2:
-    case DivisionKernel::Avx2:
-    case DivisionKernel::Avx512:
-    case DivisionKernel::Neon: return false;
-#endif
-    }
-    return false;
-}
-
-const char* kernelRequirement(DivisionKernel kernel)
-{
-    switch (kernel) {
-    case DivisionKernel::Plain: return "nothing";
-    case DivisionKernel::Sse2: return "x86-64";
-    case DivisionKernel::Avx2: return "AVX2 and FMA";
-    case DivisionKernel::Avx512: return "AVX-512 F and BW";
-    case DivisionKernel::Neon: return "AArch64 (NEON)";
-    }
-    return "";
-}
-
-bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound)
-{
-    return detail::resolvedKernel(kernel)(c, bound);
-}
-
-DivisionKernel fastestSupportedKernel()
-{
-    for (const DivisionKernel kernel : {DivisionKernel::Avx512, DivisionKernel::Avx2, DivisionKernel::Sse2,
-                                        DivisionKernel::Neon}) {
-        if (kernelSupported(kernel))
-            return kernel;
-    }
-    return DivisionKernel::Plain;
-}
 
 bool hasDivisorUpTo(Int32 c, Int32 bound)
 {

@@ -14,68 +14,41 @@ using namespace numeric;
 namespace {
 
 // A row's entry point: one kernel alone, or the dispatched hasDivisorUpTo.
-enum class Path { Plain, Sse2, Avx2, Avx512, Neon, Dispatched };
+struct Path {
+    const char* name = "";
+    std::optional<DivisionKernel> kernel; // none: dispatched
+    // Why its rows are skipped; empty where they run.
+    QByteArray missing;
+};
 
-std::optional<DivisionKernel> kernelOf(Path path)
+bool hasDivisor(const Path& path, Int32 c, Int32 bound)
 {
-    switch (path) {
-    case Path::Plain: return DivisionKernel::Plain;
-    case Path::Sse2: return DivisionKernel::Sse2;
-    case Path::Avx2: return DivisionKernel::Avx2;
-    case Path::Avx512: return DivisionKernel::Avx512;
-    case Path::Neon: return DivisionKernel::Neon;
-    case Path::Dispatched: break;
-    }
-    return std::nullopt;
+    return path.kernel ? hasDivisorUpTo(*path.kernel, c, bound) : hasDivisorUpTo(c, bound);
 }
 
-bool hasDivisor(Path path, Int32 c, Int32 bound)
+// Every kernel of the table, then the dispatched path.
+const std::vector<Path>& allPaths()
 {
-    const std::optional<DivisionKernel> kernel = kernelOf(path);
-    return kernel ? hasDivisorUpTo(*kernel, c, bound) : hasDivisorUpTo(c, bound);
-}
-
-bool pathSupported(Path path)
-{
-    const std::optional<DivisionKernel> kernel = kernelOf(path);
-    return !kernel || kernelSupported(*kernel);
-}
-
-QByteArray missingFeatures(Path path)
-{
-    return QByteArray("this CPU or build lacks ") + kernelRequirement(*kernelOf(path));
-}
-
-constexpr Path AllPaths[] = {Path::Plain, Path::Sse2, Path::Avx2, Path::Avx512, Path::Neon, Path::Dispatched};
-
-const char* rowName(Path path)
-{
-    switch (path) {
-    case Path::Plain: return "plain";
-    case Path::Sse2: return "sse2";
-    case Path::Avx2: return "avx2";
-    case Path::Avx512: return "avx512";
-    case Path::Neon: return "neon";
-    case Path::Dispatched: return "dispatched";
-    }
-    return "";
-}
-
-const char* kernelName(DivisionKernel kernel)
-{
-    for (const Path path : AllPaths) {
-        if (kernelOf(path) == kernel)
-            return rowName(path);
-    }
-    return "";
+    static const std::vector<Path> paths = [] {
+        std::vector<Path> result;
+        for (const testing::KernelInfo& info : testing::kernels()) {
+            Path path{info.name, info.kernel};
+            if (!info.supported)
+                path.missing = QByteArray("this CPU or build lacks ") + info.requirement;
+            result.push_back(path);
+        }
+        result.push_back({"dispatched"});
+        return result;
+    }();
+    return paths;
 }
 
 // One row per path.
 void addPathRows()
 {
     QTest::addColumn<Path>("path");
-    for (const Path path : AllPaths)
-        QTest::newRow(rowName(path)) << path;
+    for (const Path& path : allPaths())
+        QTest::newRow(path.name) << path;
 }
 
 // Under an emulator, which runs the vector code about a hundred times slower,
@@ -93,8 +66,8 @@ void addPathRows(int plainSize, int vectorSize)
 {
     QTest::addColumn<Path>("path");
     QTest::addColumn<int>("size");
-    for (const Path path : AllPaths)
-        QTest::newRow(rowName(path)) << path << scaled(path == Path::Plain ? plainSize : vectorSize);
+    for (const Path& path : allPaths())
+        QTest::newRow(path.name) << path << scaled(path.kernel == DivisionKernel::Plain ? plainSize : vectorSize);
 }
 
 // The reference answers come from smallest prime factors, found by a sieve
@@ -200,7 +173,7 @@ Case referenceCase(Int32 c, Int32 bound)
 // Collects one test's disagreements with the reference and names the first few.
 class Disagreements {
 public:
-    explicit Disagreements(Path path) : m_path(path) {}
+    explicit Disagreements(const Path& path) : m_path(path) {}
 
     void check(const Case& expected)
     {
@@ -353,8 +326,8 @@ void TrialDivisionTest::everyCandidateUpToAMillion()
 {
     QFETCH(Path, path);
     QFETCH(int, size);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     Disagreements disagreements(path);
     for (Int32 c = 2; c <= size; ++c)
         disagreements.check(c, RootBound(c));
@@ -370,8 +343,8 @@ void TrialDivisionTest::randomCandidates()
 {
     QFETCH(Path, path);
     QFETCH(int, size);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     const std::vector<Case>& cases = randomCases();
     Disagreements disagreements(path);
     for (size_t i = 0; i < std::min(cases.size(), size_t(2 * size)); ++i)
@@ -387,8 +360,8 @@ void TrialDivisionTest::productsOfPrimesNearTheRootBound_data()
 void TrialDivisionTest::productsOfPrimesNearTheRootBound()
 {
     QFETCH(Path, path);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     Disagreements disagreements(path);
     // The last candidates with root bounds 40, 100 and 1000, the largest
     // endpoint of a count and INT_MAX.
@@ -416,8 +389,8 @@ void TrialDivisionTest::everyPrimeFactorIsFoundAtItsOwnBound()
     // Large quotients in every lane and on both sides of the precision switch.
     QFETCH(Path, path);
     QFETCH(int, size);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     Disagreements disagreements(path);
     for (const FactorAndProduct& product : productsWithLargeCofactors()) {
         if (product.p > size)
@@ -440,8 +413,8 @@ void TrialDivisionTest::productsOfTwoPrimesBelowTwoToThe24()
     // low bits would first show a reciprocal off by one ulp.
     QFETCH(Path, path);
     QFETCH(int, size);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     const std::vector<Int32>& primes = reference().primesUpToLargestRootBound();
     Disagreements disagreements(path);
     for (size_t i = 0; i < primes.size() && primes[i] <= size; ++i) {
@@ -465,8 +438,8 @@ void TrialDivisionTest::everyCandidateJustBelowTwoToThe31()
     // whole root bound.
     QFETCH(Path, path);
     QFETCH(int, size);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     const Int32 lower = INT_MAX - size + 1;
     const std::vector<Int32> factors = reference().smallestPrimeFactors(lower, INT_MAX);
     Disagreements disagreements(path);
@@ -488,8 +461,8 @@ void TrialDivisionTest::squaresOfPrimes()
     // p * p has no divisor below its root p, which is the last one tried.
     QFETCH(Path, path);
     QFETCH(int, size);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     Disagreements disagreements(path);
     for (const Int32 p : reference().primesUpToLargestRootBound()) {
         if (p > size)
@@ -509,8 +482,8 @@ void TrialDivisionTest::boundsBelowTheRootBound()
 {
     // Callers may pass any bound up to the root bound; below 2 none is tried.
     QFETCH(Path, path);
-    if (!pathSupported(path))
-        QSKIP(missingFeatures(path).constData());
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
     Disagreements disagreements(path);
     for (const Int32 c : candidatesForBoundRuns()) {
         const Int32 root = RootBound(c);
@@ -553,12 +526,12 @@ void TrialDivisionTest::knownPrimeCounts()
 
 void TrialDivisionTest::dispatchRunsTheFastestKernel()
 {
-    // QUORIN_EXPECTED_KERNEL names the kernel this CPU must get (plain,
-    // sse2, avx2, avx512 or neon), so that a run under an emulated CPU checks
+    // QUORIN_EXPECTED_KERNEL names the kernel this CPU must get, as its
+    // rows are named ("avx2"), so that a run under an emulated CPU checks
     // the choice itself, not only the kernels.
     QVERIFY(isPrimeByTrialDivision(214749239));
-    const char* dispatched = kernelName(testing::dispatchedKernel());
-    QCOMPARE(dispatched, kernelName(fastestSupportedKernel()));
+    const char* dispatched = testing::kernelInfo(testing::dispatchedKernel()).name;
+    QCOMPARE(dispatched, testing::kernelInfo(fastestSupportedKernel()).name);
     const QByteArray expected = qgetenv("QUORIN_EXPECTED_KERNEL");
     if (!expected.isEmpty())
         QCOMPARE(dispatched, expected.constData());

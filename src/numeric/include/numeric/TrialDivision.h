@@ -22,23 +22,4 @@ inline bool isPrimeByTrialDivision(Int32 c)
     return !hasDivisorUpTo(c, RootBound(c));
 }
 
-// The ways of running the divisions, for tests and benchmarks; the program
-// itself calls hasDivisorUpTo above, which picks the fastest the CPU runs.
-// Plain is the straightforward c % d loop. Avx2 needs FMA as well, Avx512
-// its F and BW parts; Neon runs on every 64-bit Arm CPU.
-enum class DivisionKernel { Plain, Sse2, Avx2, Avx512, Neon };
-
-// Whether this CPU (and build) can run the kernel.
-bool kernelSupported(DivisionKernel kernel);
-
-// The CPU features the kernel needs, as a reader names them ("AVX2 and FMA").
-const char* kernelRequirement(DivisionKernel kernel);
-
-// hasDivisorUpTo through one kernel alone; an unsupported one runs Plain
-// instead.
-bool hasDivisorUpTo(DivisionKernel kernel, Int32 c, Int32 bound);
-
-// The kernel hasDivisorUpTo(c, bound) runs on this CPU.
-DivisionKernel fastestSupportedKernel();
-
 } // namespace numeric
