@@ -100,14 +100,6 @@ const std::array<Kernel, Rows>& resolvedRows()
     return resolved;
 }
 
-// Eleven candidates in fifteen have 2, 3 or 5 as a divisor; settling those
-// here spares them the call and the vector set-up. The kernel still tries
-// every d for the rest.
-inline bool hasSmallDivisor(Int32 c, Int32 bound)
-{
-    return (bound >= 2 && c % 2 == 0) || (bound >= 3 && c % 3 == 0) || (bound >= 5 && c % 5 == 0);
-}
-
 bool firstCall(Int32 c, Int32 bound)
 {
     const Kernel kernel = detail::resolvedKernel(detail::fastestKernel());
@@ -147,9 +139,14 @@ int detail::fastestKernel()
 // initializers find it ready.
 std::atomic<Kernel> detail::dispatched{firstCall};
 
+bool detail::kernelHasDivisor(Int32 c, Int32 bound)
+{
+    return dispatched.load(std::memory_order_relaxed)(c, bound);
+}
+
 bool hasDivisorUpTo(Int32 c, Int32 bound)
 {
-    return hasSmallDivisor(c, bound) || detail::dispatched.load(std::memory_order_relaxed)(c, bound);
+    return detail::hasSmallDivisor(c, bound) || detail::kernelHasDivisor(c, bound);
 }
 
 } // namespace numeric
