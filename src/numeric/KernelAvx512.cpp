@@ -8,7 +8,7 @@
 // aligned loads and, below c = 2^29, the first block is the same for every
 // candidate.
 
-#include "Kernels.h"
+#include "VectorKernel.h"
 
 // g++ 12 takes the deliberately undefined vectors some AVX-512 intrinsics
 // start from for uninitialized reads of its own header.
@@ -38,19 +38,18 @@ __m512i quotientBits(__m512 c, const float* x)
     return _mm512_castps_si512(_mm512_fmadd_ps(c, _mm512_load_ps(x), _mm512_set1_ps(QuotientShift)));
 }
 
-// The least d in 2..last that divides c, or 0 for none.
-Int32 leastDoubleDivisor(Int32 c, Int32 last)
+// Whether some d in 2..last divides c.
+bool doubleRange(Int32 c, Int32 last)
 {
     const __m512d dividend = _mm512_set1_pd(c);
     const double* x = doubleReciprocals;
     for (Int32 next = 2; next <= last; next += 8, x += 8) {
         const __mmask8 inRange = last - next >= 7 ? 0xFF : __mmask8((1u << (last - next + 1)) - 1);
         const __m512i t = _mm512_castpd_si512(_mm512_fmadd_pd(dividend, _mm512_load_pd(x), _mm512_set1_pd(FractionShift)));
-        const __mmask8 hits = _mm512_mask_testn_epi64_mask(inRange, t, _mm512_set1_epi64(FractionBits));
-        if (hits != 0)
-            return next + __builtin_ctz(hits);
+        if (_mm512_mask_testn_epi64_mask(inRange, t, _mm512_set1_epi64(FractionBits)) != 0)
+            return true;
     }
-    return 0;
+    return false;
 }
 
 // n d mod 2^16 of each divisor of a block, pair by pair.
@@ -295,21 +294,18 @@ bool floatRange(Int32 c, Int32 first, Int32 last)
     return blockRange(dividend, c, first, split - 1) || wideRange(dividend, c, split, last);
 }
 
+// The steps doublesFirst takes.
+struct Avx512 {
+    static constexpr int QuotientBits = FusedQuotientBits;
+    static bool doubleRange(Int32 c, Int32 last) { return kernels::doubleRange(c, last); }
+    static bool floatRange(Int32 c, Int32 first, Int32 last) { return kernels::floatRange(c, first, last); }
+};
+
 } // namespace
 
 bool avx512(Int32 c, Int32 bound)
 {
-    const Int32 start = (c >> FusedQuotientBits) + 1;
-    // The doubles run to start - 1 whatever the bound, so that the branch
-    // that ends most composite candidates need not wait for the square root
-    // the bound comes from. The program's bounds reach past them; for a
-    // smaller one, the least divisor found decides.
-    if (start > 2) {
-        if (const Int32 least = leastDoubleDivisor(c, start - 1))
-            return bound >= start - 1 || least <= bound;
-    }
-    const Int32 first = start > 2 ? start : 2;
-    return first <= bound && floatRange(c, first, bound);
+    return doublesFirst<Avx512>(c, bound);
 }
 
 } // namespace numeric::kernels

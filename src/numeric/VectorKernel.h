@@ -5,7 +5,8 @@
 // reciprocals and compares quotients, this template walks the divisors. Each
 // kernel's file instantiates it with traits from its own unnamed namespace,
 // so the instantiation stays in that file, compiled for that instruction
-// set. The method and its proof are in Kernels.h.
+// set. The method and its proof are in Kernels.h. doublesFirst, the order of
+// the two ranges, serves the AVX-512 kernel as well.
 //
 // V provides:
 //   Doubles, DoubleLanes: a vector of doubles; splatDoubles, loadDoubles,
@@ -25,13 +26,35 @@
 
 namespace numeric::kernels {
 
+// Whether some d in 2..bound divides c, for a kernel K with QuotientBits,
+// doubleRange(c, last) (d = 2..last) and floatRange(c, first, last): small
+// divisors of a large c leave quotients too large for floats, and those go
+// through doubles. A bound below 2 leaves both ranges empty. K comes from a
+// kernel file's unnamed namespace, so that the instance stays in that file.
+template <class K>
+bool doublesFirst(Int32 c, Int32 bound)
+{
+    const Int32 start = (c >> K::QuotientBits) + 1;
+    // The doubles run to start - 1 whatever the bound, so that the branch
+    // that ends most composite candidates need not wait for the square root
+    // the bound comes from. The program's bounds reach past them; a smaller
+    // bound asks again, out of the way of the common path (without the hint
+    // g++ 12 sets up the AVX-512 kernel's stack frame before the doubles).
+    if (start > 2 && K::doubleRange(c, start - 1)) {
+        if (bound >= start - 1) [[likely]]
+            return true;
+        return K::doubleRange(c, bound);
+    }
+    const Int32 first = start > 2 ? start : 2;
+    return first <= bound && K::floatRange(c, first, bound);
+}
+
 template <class V>
 struct VectorKernel {
+    static constexpr int QuotientBits = V::QuotientBits;
     static constexpr Int32 DoubleLanes = V::DoubleLanes;
     // Divisors a block of two float vectors holds.
     static constexpr Int32 Block = 2 * V::FloatLanes;
-
-    static Int32 floatStart(Int32 c) { return (c >> V::QuotientBits) + 1; }
 
     // d = 2..last; the last vector repeats last in the lanes past it, their
     // reciprocals from the divider.
@@ -84,20 +107,7 @@ struct VectorKernel {
                                  lowBits));
     }
 
-    // Small divisors of a large c leave quotients too large for floats; those
-    // go through doubles. A bound below 2 leaves both ranges empty.
-    static bool run(Int32 c, Int32 bound)
-    {
-        const Int32 start = floatStart(c);
-        // The doubles run to start - 1 whatever the bound, so that the branch
-        // that ends most composite candidates need not wait for the square
-        // root the bound comes from. The program's bounds reach past them;
-        // a smaller bound asks again.
-        if (start > 2 && doubleRange(c, start - 1))
-            return bound >= start - 1 || doubleRange(c, bound);
-        const Int32 first = start > 2 ? start : 2;
-        return first <= bound && floatRange(c, first, bound);
-    }
+    static bool run(Int32 c, Int32 bound) { return doublesFirst<VectorKernel>(c, bound); }
 };
 
 } // namespace numeric::kernels
