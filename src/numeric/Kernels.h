@@ -10,10 +10,11 @@
 // kernel's file emitted would carry that file's instruction set to every
 // caller (the kernel-symbols test checks it).
 //
-// How a kernel divides. The divisors d go through one of two tables of
-// correctly rounded reciprocals, x = fl(1/d), built once (buildReciprocals)
-// and the same for every candidate: a table of all integers up to the
-// largest root bound, not of primes.
+// How a kernel divides. The divisors d go through tables of correctly
+// rounded reciprocals, x = fl(1/d), built once (buildReciprocals) and the
+// same for every candidate: one of floats and one of doubles, of all
+// integers up to the largest divisor each serves, not of primes, and one of
+// the odd integers' floats.
 //
 // Floats, for the quotients Q = c / d below 2^22, that is from
 // d = (c >> 22) + 1 on. fl(c) and x carry a relative error of at most 2^-24
@@ -80,7 +81,7 @@ extern double doubleReciprocals[DoubleReciprocalCount];
 constexpr Int32 OddReciprocalCount = 23424;
 extern float oddReciprocals[OddReciprocalCount];
 
-// Fills both tables; the dispatch calls it before any kernel runs.
+// Fills the three tables; the dispatch calls it before any kernel runs.
 void buildReciprocals();
 
 } // namespace numeric::kernels
