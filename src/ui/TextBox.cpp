@@ -3,6 +3,7 @@
 #include "ui/Keys.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -35,13 +36,30 @@ std::optional<qint16> TextBox::characterCode(const QKeyEvent& event)
     case Qt::Key_Delete: return std::nullopt;
     default: break;
     }
+    // Every 16-bit code a key types, printable or not (a format character,
+    // half of a character beyond the basic plane), meets the filter.
     const QString text = event.text();
-    if (text.isEmpty())
+    if (text.size() != 1)
         return std::nullopt;
-    const QChar first = text.front();
-    if (first.isPrint() || first.unicode() < 0x20)
-        return qint16(first.unicode());
-    return std::nullopt;
+    return qint16(text.front().unicode());
+}
+
+QString TextBox::filtered(const QString& text)
+{
+    if (!keyPress)
+        return text;
+    QString kept;
+    QPointer<TextBox> self(this);
+    for (const QChar unit : text) {
+        qint16 keyAscii = qint16(unit.unicode());
+        keyPress(keyAscii);
+        // A handler may have closed the window.
+        if (!self || !isVisible())
+            return {};
+        if (keyAscii != 0)
+            kept += QChar(char16_t(keyAscii));
+    }
+    return kept;
 }
 
 void TextBox::focusInEvent(QFocusEvent* event)
@@ -65,6 +83,16 @@ void TextBox::setMaximumLength(int length)
 
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
+    // A key that types more than one code (a character beyond the basic
+    // plane, a dead key's pair): each code on its own, what passes typed.
+    if (keyPress && event->text().size() > 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QPointer<TextBox> self(this);
+        const QString kept = filtered(event->text());
+        event->accept();
+        if (self && !kept.isEmpty())
+            insert(kept);
+        return;
+    }
     const std::optional<qint16> code = characterCode(*event);
     if (code && keyPress) {
         qint16 keyAscii = *code;
@@ -77,6 +105,25 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text an input method commits is typed text: it meets the filter code
+    // by code. What it is still composing is not shown, since what the box
+    // keeps cannot be told until it is committed.
+    if (!keyPress) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QPointer<TextBox> self(this);
+    const QString kept = filtered(event->commitString());
+    event->accept();
+    if (!self)
+        return;
+    QInputMethodEvent passed;
+    passed.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&passed);
 }
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event)

@@ -118,6 +118,10 @@ class KeyboardTest(DesktopTest):
         key('ctrl+v', 'ctrl+c', 'space')
         p.wait_text(entry, '12')
         p.find('Input  ', LABEL, within=self.euclid())
+        # Characters beyond the basic plane, format and private-use ones and
+        # full-width digits, typed as X keys, are refused as any non-digit.
+        type_text('3\U0001F600\u200b\u200d\u200f\u202e\ue000\uff154')
+        p.wait_text(entry, '1234')
 
     def test_tab_orders(self):
         p = self.program

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
@@ -92,6 +93,8 @@ private slots:
     void primeCountAccessKeys();
     void accessKeysPressAtOnceAsAClick_data();
     void accessKeysPressAtOnceAsAClick();
+    void everyTypedCodeMeetsTheFilter_data();
+    void everyTypedCodeMeetsTheFilter();
     void entryMenusPromiseNoRefusedKey_data();
     void entryMenusPromiseNoRefusedKey();
     void resultsCopiedByKeyboard_data();
@@ -416,6 +419,62 @@ void KeyboardTest::accessKeysPressAtOnceAsAClick()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     if (!entry.isEmpty())
         QCOMPARE(static_cast<QLineEdit*>(QApplication::focusWidget())->text(), entry);
+}
+
+// Whatever a key or an input method types enters a box only through its
+// key filter, one 16-bit code at a time: characters beyond the basic plane,
+// format and private-use characters and full-width digits are turned away
+// as any other non-digit, in every entry.
+enum class Typing { Key, InputMethod };
+Q_DECLARE_METATYPE(Typing)
+
+void KeyboardTest::everyTypedCodeMeetsTheFilter_data()
+{
+    QTest::addColumn<Typing>("typing");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("an emoji") << Typing::Key << QString::fromUtf8("\xF0\x9F\x98\x80") << QString();
+    QTest::newRow("zero-width space") << Typing::Key << QStringLiteral("\u200B") << QString();
+    QTest::newRow("zero-width joiner") << Typing::Key << QStringLiteral("\u200D") << QString();
+    QTest::newRow("right-to-left mark") << Typing::Key << QStringLiteral("\u200F") << QString();
+    QTest::newRow("right-to-left override") << Typing::Key << QStringLiteral("\u202E") << QString();
+    QTest::newRow("private use") << Typing::Key << QStringLiteral("\uE000") << QString();
+    QTest::newRow("full-width 5") << Typing::Key << QStringLiteral("\uFF15") << QString();
+    QTest::newRow("committed x5") << Typing::InputMethod << QStringLiteral("x5") << QStringLiteral("5");
+    QTest::newRow("committed full-width 5") << Typing::InputMethod << QStringLiteral("\uFF15") << QString();
+    QTest::newRow("committed emoji and 7") << Typing::InputMethod << QString::fromUtf8("\xF0\x9F\x98\x80" "7")
+                                           << QStringLiteral("7");
+    QTest::newRow("committed digits") << Typing::InputMethod << QStringLiteral("45") << QStringLiteral("45");
+}
+
+void KeyboardTest::everyTypedCodeMeetsTheFilter()
+{
+    QFETCH(Typing, typing);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    MDIForm1& main = m_program->main();
+    m_program->pressToolbarButton(ToolbarButton::List);
+    click(main.primeList->cmdClear);
+    m_program->pressToolbarButton(ToolbarButton::Count);
+    const QList<QLineEdit*> entries{main.factorization->Text1, main.primeList->txtEnter, main.primeCount->Text1,
+                                    main.primeCount->Text2};
+    for (QLineEdit* entry : entries) {
+        entry->setFocus();
+        QTest::keyClicks(entry, QStringLiteral("12"));
+        if (typing == Typing::Key) {
+            QTest::sendKeyEvent(QTest::Press, entry, Qt::Key_unknown, text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, entry, Qt::Key_unknown, text, Qt::NoModifier);
+        } else {
+            QInputMethodEvent composing(QStringLiteral("x"), {});
+            QCoreApplication::sendEvent(entry, &composing);
+            QCOMPARE(entry->text(), QStringLiteral("12")); // nothing shown while composing
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(entry, &commit);
+        }
+        QTest::keyClicks(entry, QStringLiteral("3"));
+        QCOMPARE(entry->text(), QStringLiteral("12") + kept + QStringLiteral("3"));
+    }
 }
 
 // Every key a box's menu might name (Ctrl+Z, Ctrl+V, Ctrl+A…) types a

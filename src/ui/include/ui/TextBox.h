@@ -20,8 +20,9 @@ public:
     std::function<void(qint16& keyAscii)> keyPress;
 
     // The code a key event types: Ctrl+letter 1-26, Backspace 8, Enter 13,
-    // Escape 27, else its printable character; none for keys that type
-    // nothing (arrows, Delete, Home, Tab, function keys).
+    // Escape 27, else its character's 16-bit code, printable or not; none
+    // for keys that type nothing (arrows, Delete, Home, Tab, function keys)
+    // or more than one code, which the box filters code by code.
     static std::optional<qint16> characterCode(const QKeyEvent& event);
 
     // Unlike QLineEdit::setMaxLength, keeps cursor and selection when the
@@ -37,7 +38,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // What of `text` passes the filter, a 16-bit code at a time; nothing
+    // when a handler closed the window.
+    QString filtered(const QString& text);
 };
 
 } // namespace ui
