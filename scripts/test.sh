@@ -18,6 +18,10 @@ cd "$(dirname "$0")/.."
 # wl-clipboard, the screen with grim; and on GNOME's mutter, driven through its remote desktop.
 scripts/deps.sh weston qt6-wayland xvfb openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi \
     qt6-gtk-platformtheme orca speech-dispatcher sway wtype wl-clipboard grim mutter
+# The AVX-512 kernel built once more against emulated intrinsics, so that
+# its tests run on CPUs without AVX-512 too (qemu's among them); installed
+# before the builds are configured, which look for it.
+scripts/deps.sh libsimde-dev
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -1,6 +1,8 @@
 // AVX-512 F and BW, chosen at run time: eight doubles or sixteen floats a
 // vector, and mask registers for the lanes a block does not own. This file
-// alone is compiled for AVX-512.
+// alone is compiled for AVX-512. The tests build it once more against an
+// emulation of the intrinsics (QUORIN_EMULATED_AVX512, entry point
+// emulatedAvx512), so that it is tested on CPUs without AVX-512 too.
 //
 // The floats take 128 divisors a block, eight vectors whose quotients are
 // checked in pairs, one 16-bit multiply and compare for 32 divisors. Blocks
@@ -10,6 +12,9 @@
 
 #include "VectorKernel.h"
 
+#if defined(QUORIN_EMULATED_AVX512)
+#include "testing/EmulatedAvx512.h"
+#else
 // g++ 12 takes the deliberately undefined vectors some AVX-512 intrinsics
 // start from for uninitialized reads of its own header.
 #if !defined(__clang__)
@@ -20,6 +25,7 @@
 #include <immintrin.h>
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 namespace numeric::kernels {
@@ -91,8 +97,13 @@ struct PairDivisors {
     {
         const __m512i step = _mm512_set1_epi16(short(BlockWidth));
 #pragma GCC unroll 4
-        for (int p = 0; p < BlockPairs; ++p)
+        for (int p = 0; p < BlockPairs; ++p) {
+#if defined(QUORIN_EMULATED_AVX512)
+            pair[p] = _mm512_add_epi16(pair[p], step);
+#else
             __asm__("vpaddw {%1, %0, %0|%0, %0, %1}" : "+v"(pair[p]) : "v"(step));
+#endif
+        }
     }
 };
 
@@ -303,7 +314,11 @@ struct Avx512 {
 
 } // namespace
 
+#if defined(QUORIN_EMULATED_AVX512)
+bool emulatedAvx512(Int32 c, Int32 bound)
+#else
 bool avx512(Int32 c, Int32 bound)
+#endif
 {
     return doublesFirst<Avx512>(c, bound);
 }

@@ -1,3 +1,4 @@
+#include "numeric/EmulatedKernels.h"
 #include "numeric/KernelHooks.h"
 #include "numeric/TrialDivision.h"
 
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -13,31 +15,51 @@ using namespace numeric;
 
 namespace {
 
-// A row's entry point: one kernel alone, or the dispatched hasDivisorUpTo.
+// A row's entry point: one kernel alone, natively or through its emulated
+// build, or the dispatched hasDivisorUpTo.
 struct Path {
     const char* name = "";
     std::optional<DivisionKernel> kernel; // none: dispatched
+    bool (*emulated)(Int32 c, Int32 bound) = nullptr;
     // Why its rows are skipped; empty where they run.
     QByteArray missing;
 };
 
 bool hasDivisor(const Path& path, Int32 c, Int32 bound)
 {
+    if (path.emulated)
+        return path.emulated(c, bound);
     return path.kernel ? hasDivisorUpTo(*path.kernel, c, bound) : hasDivisorUpTo(c, bound);
 }
 
-// Every kernel of the table, then the dispatched path.
+// QUORIN_EMULATED_ONLY=1 keeps the rows of the kernels that have an emulated
+// build, run through it also where the CPU has the kernel: so that a CPU
+// with the instruction set proves the emulation too.
+bool emulatedOnly()
+{
+    return qEnvironmentVariableIntValue("QUORIN_EMULATED_ONLY") != 0;
+}
+
+// Every kernel of the table, then the dispatched path. A kernel the CPU or
+// build lacks runs through its emulated build where there is one.
 const std::vector<Path>& allPaths()
 {
     static const std::vector<Path> paths = [] {
         std::vector<Path> result;
         for (const testing::KernelInfo& info : testing::kernels()) {
             Path path{info.name, info.kernel};
-            if (!info.supported)
+            for (const testing::EmulatedKernel& emulated : testing::emulatedKernels()) {
+                if (std::strcmp(emulated.name, info.name) == 0 && (emulatedOnly() || !info.supported))
+                    path.emulated = emulated.hasDivisorUpTo;
+            }
+            if (emulatedOnly() && !path.emulated)
+                continue;
+            if (!info.supported && !path.emulated)
                 path.missing = QByteArray("this CPU or build lacks ") + info.requirement;
             result.push_back(path);
         }
-        result.push_back({"dispatched"});
+        if (!emulatedOnly())
+            result.push_back({"dispatched"});
         return result;
     }();
     return paths;
@@ -315,6 +337,16 @@ void TrialDivisionTest::initTestCase()
 {
     // Builds the reference before the first row.
     QCOMPARE(reference().primesUpToLargestRootBound().back(), 46337);
+    // Named in the log, so that a run shows which rows were emulated.
+    for (const Path& path : allPaths()) {
+        if (path.emulated) {
+            qInfo("emulated: %s (%s)", path.name,
+                  emulatedOnly() ? "QUORIN_EMULATED_ONLY"
+                                 : qPrintable(QByteArray("this CPU lacks ") + testing::kernelInfo(*path.kernel).requirement));
+        }
+    }
+    if (emulatedOnly() && allPaths().empty())
+        QFAIL("QUORIN_EMULATED_ONLY is set, but this build has no emulated kernel (libsimde-dev)");
 }
 
 void TrialDivisionTest::everyCandidateUpToAMillion_data()
