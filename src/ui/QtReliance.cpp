@@ -1,6 +1,8 @@
 #include "ui/QtReliance.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QString>
 #include <QToolBar>
@@ -28,6 +30,14 @@ bool isScreenReaderCall(const QObject* receiver, const QEvent* event)
     if constexpr (!WrittenFor)
         return false;
     return event->type() == QEvent::MetaCall && receiver->inherits("QDBusVirtualObject");
+}
+
+bool isPasteAction(const QAction* action)
+{
+    if constexpr (!WrittenFor)
+        return false;
+    // "&Paste", with its key after a tab.
+    return action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste");
 }
 
 SubWindowMenuItem subWindowMenuItem(const QString& text)

@@ -1,13 +1,19 @@
 #include "ui/TextBox.h"
 
 #include "ui/Keys.h"
+#include "ui/QtReliance.h"
+#include "ui/WindowSystem.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+
+#include <new>
 
 namespace ui {
 
@@ -94,6 +100,12 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     const std::optional<qint16> code = characterCode(*event);
+    // Shift+Insert, say, which types no character: the box's own paste.
+    if (!code && event->matches(QKeySequence::Paste)) {
+        event->accept();
+        pasteWhenAnswered(QClipboard::Clipboard);
+        return;
+    }
     if (code && keyPress) {
         qint16 keyAscii = *code;
         QPointer<TextBox> self(this);
@@ -133,6 +145,10 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
     // promises none.
     QMenu* menu = createStandardContextMenu();
     for (QAction* action : menu->actions()) {
+        if (qtReliance::isPasteAction(action)) {
+            action->disconnect(this);
+            connect(action, &QAction::triggered, this, [this] { pasteWhenAnswered(QClipboard::Clipboard); });
+        }
         if (const qsizetype tab = action->text().indexOf(u'\t'); tab >= 0)
             action->setText(action->text().left(tab));
         action->setShortcut({});
@@ -141,8 +157,39 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+void TextBox::pasteWhenAnswered(QClipboard::Mode mode, int at)
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    QPointer<TextBox> self(this);
+    whenClipboardAnswers(mode, this, [self, mode, at](bool answered) {
+        if (!self || !answered || self->isReadOnly() || !self->isEnabled())
+            return;
+        // Short of memory, the toolkit's read of a large paste throws: the
+        // paste fails, and the box is as it was.
+        try {
+            const QString text = QGuiApplication::clipboard()->text(mode);
+            if (text.isEmpty() || !self)
+                return;
+            if (at >= 0) {
+                self->deselect();
+                self->setCursorPosition(at);
+            }
+            self->insert(text);
+        } catch (const std::bad_alloc&) {
+        }
+    });
+}
+
 void TextBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The toolkit reads the selection there and then, and a hung owner would
+    // keep it waiting.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        event->accept();
+        pasteWhenAnswered(QClipboard::Selection, cursorPositionAt(event->position().toPoint()));
+        return;
+    }
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();

@@ -3,7 +3,10 @@
 #include "ServiceState.h"
 #include "ui/QtReliance.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QTimer>
@@ -13,6 +16,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +110,81 @@ private:
     }
 
     xcb_connection_t* m_connection;
+};
+
+// Requests for what a selection's owner offers, each answered by a
+// SelectionNotify to the probe's own window, seen before the toolkit's
+// dispatch; whatever owner has not answered when its time is up is given up.
+class SelectionProbe : public QObject, public QAbstractNativeEventFilter {
+public:
+    static SelectionProbe& instance()
+    {
+        static SelectionProbe* probe = [] {
+            auto* made = new SelectionProbe;
+            made->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installNativeEventFilter(made);
+            return made;
+        }();
+        return *probe;
+    }
+
+    void ask(xcb_connection_t* connection, xcb_atom_t selection, QObject* context, std::function<void(bool)> done)
+    {
+        if (m_window == XCB_WINDOW_NONE) {
+            m_window = xcb_generate_id(connection);
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+            xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        const X11 x11 = *X11::server();
+        const quint64 ticket = ++m_tickets;
+        xcb_convert_selection(connection, m_window, selection, x11.atom("TARGETS"), x11.atom("QUORIN_PROBE"),
+                              XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        m_waiting.push_back({ticket, QPointer<QObject>(context), std::move(done)});
+        QTimer::singleShot(AnswerWithin, this, [this, ticket] { finish(ticket, false); });
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
+            return false;
+        const auto* notify = static_cast<const xcb_selection_notify_event_t*>(message);
+        if (notify->requestor != m_window || m_waiting.empty())
+            return false;
+        // Answers come in the order the requests went out.
+        const quint64 ticket = m_waiting.front().ticket;
+        QMetaObject::invokeMethod(this, [this, ticket] { finish(ticket, true); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds AnswerWithin{2000};
+
+    struct Waiting {
+        quint64 ticket;
+        QPointer<QObject> context;
+        std::function<void(bool)> done;
+    };
+
+    void finish(quint64 ticket, bool answered)
+    {
+        const auto found = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                        [ticket](const Waiting& waiting) { return waiting.ticket == ticket; });
+        if (found == m_waiting.end())
+            return;
+        Waiting waiting = std::move(*found);
+        m_waiting.erase(found);
+        if (waiting.context)
+            waiting.done(answered);
+    }
+
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    quint64 m_tickets = 0;
+    std::deque<Waiting> m_waiting;
 };
 
 } // namespace
@@ -238,6 +318,27 @@ void bringForward(QWidget* window)
         });
     }
     check->start();
+}
+
+void whenClipboardAnswers(QClipboard::Mode mode, QObject* context, std::function<void(bool answered)> done)
+{
+    const std::optional<X11> x11 = X11::server();
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !native) {
+        done(true);
+        return;
+    }
+    xcb_connection_t* connection = native->connection();
+    const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : x11->atom("CLIPBOARD");
+    const ReplyPointer<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    // Unowned, or owned by the program itself, it is read at once.
+    if (!owner || owner->owner == XCB_WINDOW_NONE || QGuiApplication::clipboard()->ownsClipboard()
+        || (mode == QClipboard::Selection && QGuiApplication::clipboard()->ownsSelection())) {
+        done(true);
+        return;
+    }
+    SelectionProbe::instance().ask(connection, selection, context, std::move(done));
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@ is found by its accessible name and role.
 
 import os
 import re
+import resource
 import subprocess
 import tempfile
 import time
@@ -119,14 +120,19 @@ def x_geometry(window):
 class Program:
     """The installed program, started with the accessibility bridge on."""
 
-    def __init__(self, binary, factor=None, platform='xcb'):
+    def __init__(self, binary, factor=None, platform='xcb', address_space=None):
+        """`address_space` limits it as ulimit -v does, in bytes."""
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM=platform)
         global scale
         scale = float(factor) if factor else 1.0
         if factor:
             environment['QT_SCALE_FACTOR'] = factor
+        limit = None
+        if address_space:
+            def limit():
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([binary], env=environment, stderr=self.stderr)
+        self.process = subprocess.Popen([binary], env=environment, stderr=self.stderr, preexec_fn=limit)
         self.app = wait_for(self._find_app, 'the program on the accessibility bus')
         self.main = wait_for(lambda: self.window('Quorin Prime 1.1.5'), 'the main window')
 

@@ -2,6 +2,8 @@
 driven by real input events and read through the accessibility bus."""
 
 import os
+import resource
+import signal
 import subprocess
 import time
 import unittest
@@ -307,6 +309,54 @@ class MouseTest(DesktopTest):
             time.sleep(0.5)
             key('p')
             p.wait_text(entry, ' 34')
+
+    def test_a_paste_from_a_hung_owner_gives_up(self):
+        """A paste waits for the selection's owner for 2 s at most, and the
+        program goes on meanwhile: keys land, and it ends on a request."""
+        p = self.program
+        entry = p.find('Number to factorize', TEXT)
+        owner = subprocess.Popen(['xclip', '-selection', 'primary', '-i', '-quiet'], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(owner.wait)
+        self.addCleanup(owner.kill)
+        owner.stdin.write(b'12345')
+        owner.stdin.close()
+        time.sleep(0.5)  # it owns the selection now
+        owner.send_signal(signal.SIGSTOP)
+        self.addCleanup(owner.send_signal, signal.SIGCONT)
+        started = time.monotonic()
+        click(entry, button=2)
+        type_text('7')
+        p.wait_text(entry, '7')
+        self.assertLess(time.monotonic() - started, 1.5)
+        time.sleep(2.5)
+        self.assertEqual(text_of(entry), '7')  # given up, nothing pasted late
+        owner.send_signal(signal.SIGCONT)
+        p.process.terminate()
+        status, _ = p.wait_end(timeout=2)
+        self.assertEqual(status, 0)
+
+    def test_a_large_paste_short_of_memory_fails_quietly(self):
+        """Short of memory, the toolkit's read of a 1 MB paste throws: the
+        paste fails and the program goes on."""
+        p = self.program
+        entry = p.find('Number to factorize', TEXT)
+        subprocess.run(['xclip', '-selection', 'primary'], input=b'7' * (1 << 20), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        # As ulimit -v would have it, leaving it a few megabytes more than
+        # it has now.
+        with open('/proc/%d/status' % p.process.pid) as status:
+            size = next(int(line.split()[1]) for line in status if line.startswith('VmSize:')) * 1024
+        _, hard = resource.prlimit(p.process.pid, resource.RLIMIT_AS)
+        resource.prlimit(p.process.pid, resource.RLIMIT_AS, (size + (2 << 20), hard))
+        click(entry, button=2)
+        time.sleep(2)
+        self.assertIsNone(p.process.poll(), 'the program ended')
+        resource.prlimit(p.process.pid, resource.RLIMIT_AS, (hard, hard))
+        self.assertEqual(text_of(entry), '')
+        key('ctrl+q')
+        status, _ = p.wait_end()
+        self.assertEqual(status, 0)
 
     def test_a_pasted_non_number_is_answered(self):
         p = self.program

@@ -95,6 +95,7 @@ private slots:
     void accessKeysPressAtOnceAsAClick();
     void everyTypedCodeMeetsTheFilter_data();
     void everyTypedCodeMeetsTheFilter();
+    void shiftInsertPastesUnfiltered();
     void entryMenusPromiseNoRefusedKey_data();
     void entryMenusPromiseNoRefusedKey();
     void resultsCopiedByKeyboard_data();
@@ -475,6 +476,16 @@ void KeyboardTest::everyTypedCodeMeetsTheFilter()
         QTest::keyClicks(entry, QStringLiteral("3"));
         QCOMPARE(entry->text(), QStringLiteral("12") + kept + QStringLiteral("3"));
     }
+}
+
+// Shift+Insert types no character: it pastes, unfiltered as every paste.
+void KeyboardTest::shiftInsertPastesUnfiltered()
+{
+    QLineEdit* entry = m_program->factorization()->Text1;
+    QApplication::clipboard()->setText(QStringLiteral("4 5"));
+    QTest::keyClicks(entry, QStringLiteral("1"));
+    QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+    QTRY_COMPARE(entry->text(), QStringLiteral("14 5"));
 }
 
 // Every key a box's menu might name (Ctrl+Z, Ctrl+V, Ctrl+A…) types a

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVersionNumber>
+#include <memory>
 #include <QtTest>
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
     void toolTipWindowIsKnownByItsClass();
     void subWindowMenuItemsAreKnownByTheirTexts();
     void lineEditRunsAreEmpty();
+    void lineEditMenuNamesItsPaste();
     void factoryMayWrapTheToolkitsView();
 };
 
@@ -123,6 +125,16 @@ void QtRelianceTest::subWindowMenuItemsAreKnownByTheirTexts()
     std::sort(items.begin(), items.end());
     QCOMPARE(items, (QList<SubWindowMenuItem>{SubWindowMenuItem::Size, SubWindowMenuItem::StayOnTop,
                                               SubWindowMenuItem::Minimize}));
+}
+
+void QtRelianceTest::lineEditMenuNamesItsPaste()
+{
+    QLineEdit entry;
+    std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
+    int pastes = 0;
+    for (QAction* action : menu->actions())
+        pastes += ui::qtReliance::isPasteAction(action);
+    QCOMPARE(pastes, 1);
 }
 
 // The toolkit's line edit gives a run from the offset to itself, where a

@@ -10,6 +10,7 @@
 
 #include <QtGlobal>
 
+class QAction;
 class QEvent;
 class QObject;
 class QString;
@@ -35,6 +36,10 @@ bool isToolTipWindow(const QWidget* window);
 // reaches it as a posted call. (e2e-orca: keys echoed at once during a
 // count.)
 bool isScreenReaderCall(const QObject* receiver, const QEvent* event);
+
+// A line edit's standard context menu's Paste, known only by the
+// toolkit's own translated text.
+bool isPasteAction(const QAction* action);
 
 // A child window's system-menu items, known only by Qt's own translated
 // texts: which of them offer what a fixed window cannot do.

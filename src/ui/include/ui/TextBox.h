@@ -3,6 +3,7 @@
 // An entry box. Every typed character passes the window's key filter
 // first, as a character code (see ui/Keys.h), which may discard it.
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <functional>
@@ -42,6 +43,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Pastes what the clipboard of `mode` holds, at `at` or the cursor, once
+    // its owner answers (see whenClipboardAnswers); unfiltered, as ever.
+    void pasteWhenAnswered(QClipboard::Mode mode, int at = -1);
     // What of `text` passes the filter, a 16-bit code at a time; nothing
     // when a handler closed the window.
     QString filtered(const QString& text);

@@ -4,6 +4,11 @@
 // on X11 the window manager's part (maximizing, a dialog's title bar), on
 // Wayland the compositor's (placing a window over its owner).
 
+#include <QClipboard>
+
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -31,5 +36,13 @@ void followOwner(QWidget* window, QWidget* owner);
 // may leave it minimized or refuse, it is mapped afresh when still inactive
 // a moment later.
 void bringForward(QWidget* window);
+
+// Calls `done` once the clipboard (or on X11 the selection) of `mode` can
+// be read without waiting: at once where nothing can keep a read waiting;
+// on X11 once the application owning it answers a request for what it
+// offers, with false after 2 s without an answer (a hung owner would keep
+// the toolkit's read waiting, the program frozen, for about 15 s). Events
+// run meanwhile. Not called once `context` is gone.
+void whenClipboardAnswers(QClipboard::Mode mode, QObject* context, std::function<void(bool answered)> done);
 
 } // namespace ui
