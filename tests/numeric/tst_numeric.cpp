@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 using namespace numeric;
 
@@ -36,7 +37,7 @@ Int32 integerSquareRoot(Int32 n)
 }
 
 // What a guarded handler lets fly.
-enum class Thrown { Overflow, TypeMismatch, NotARuntimeError };
+enum class Thrown { Overflow, TypeMismatch, NotARuntimeError, LogicError, NotAStandardException };
 
 } // namespace
 
@@ -58,6 +59,7 @@ private slots:
     void errorTrapReportsThroughTheNearestTrap();
     void errorTrapTellsOverflowFromOtherErrors_data();
     void errorTrapTellsOverflowFromOtherErrors();
+    void errorTrapTellsADeveloperOfABug();
 };
 
 void NumericTest::textToLong_data()
@@ -304,6 +306,8 @@ void NumericTest::errorTrapTellsOverflowFromOtherErrors_data()
     QTest::newRow("overflow") << Thrown::Overflow << "6";
     QTest::newRow("type mismatch") << Thrown::TypeMismatch << "other";
     QTest::newRow("not a run-time error") << Thrown::NotARuntimeError << "other";
+    QTest::newRow("a bug") << Thrown::LogicError << "other";
+    QTest::newRow("not a standard exception") << Thrown::NotAStandardException << "other";
 }
 
 void NumericTest::errorTrapTellsOverflowFromOtherErrors()
@@ -316,9 +320,29 @@ void NumericTest::errorTrapTellsOverflowFromOtherErrors()
         case Thrown::Overflow: TextToLong(QStringLiteral("2147483648")); break;
         case Thrown::TypeMismatch: TextToLong(QStringLiteral("x")); break;
         case Thrown::NotARuntimeError: throw std::bad_alloc();
+        case Thrown::LogicError: throw std::out_of_range("index 7");
+        case Thrown::NotAStandardException: throw 42;
         }
     }, TrapMessages{QStringLiteral("6"), QStringLiteral("other")}, [&](const QString& m) { reported = m; });
     QCOMPARE(reported, message);
+}
+
+// A bug the user sees only as "Error." reaches a developer too: stderr
+// names it with its type, once.
+void NumericTest::errorTrapTellsADeveloperOfABug()
+{
+    const TrapMessages messages{QStringLiteral("6"), QStringLiteral("Error.")};
+    QString reported;
+    auto report = [&](const QString& m) { reported = m; };
+    QTest::ignoreMessage(QtWarningMsg, "quorin-prime: an error trap met std::logic_error: a test's own");
+    ErrorTrap([] { throw std::logic_error("a test's own"); }, messages, report);
+    QCOMPARE(reported, QStringLiteral("Error."));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("logic_error")));
+    ErrorTrap([] { throw std::logic_error("again"); }, messages, report);
+    // Run-time errors are the program's own answers, not bugs.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    ErrorTrap([] { throw RuntimeError(Overflow); }, messages, report);
+    QCOMPARE(reported, QStringLiteral("6"));
 }
 
 QTEST_GUILESS_MAIN(NumericTest)
