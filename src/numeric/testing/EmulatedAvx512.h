@@ -7,7 +7,8 @@
 // Where simde falls short of the instructions, the gaps are filled here with
 // what the instruction does, from forms simde has: each kernel's exactness
 // rests on the instructions, so an emulation that differs from them would
-// prove nothing.
+// prove nothing. simde's vectors are the compiler's vector types here
+// (g++ and clang), whose lanes these read by index.
 
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
@@ -45,24 +46,26 @@ __mmask32 _mm512_mask_cmple_epu16_mask(__mmask32 k, __m512i a, __m512i b)
 
 __m512 _mm512_fmadd_ps(__m512 a, __m512 b, __m512 c)
 {
-    alignas(64) float x[16], y[16], z[16];
-    _mm512_store_ps(x, a);
-    _mm512_store_ps(y, b);
-    _mm512_store_ps(z, c);
     for (int i = 0; i < 16; ++i)
-        x[i] = std::fma(x[i], y[i], z[i]);
-    return _mm512_load_ps(x);
+        a[i] = std::fma(a[i], b[i], c[i]);
+    return a;
 }
 
 __m512d _mm512_fmadd_pd(__m512d a, __m512d b, __m512d c)
 {
-    alignas(64) double x[8], y[8], z[8];
-    _mm512_store_pd(x, a);
-    _mm512_store_pd(y, b);
-    _mm512_store_pd(z, c);
     for (int i = 0; i < 8; ++i)
-        x[i] = std::fma(x[i], y[i], z[i]);
-    return _mm512_load_pd(x);
+        a[i] = std::fma(a[i], b[i], c[i]);
+    return a;
+}
+
+// Its 16-bit add is a signed add of vector elements, whose overflow is
+// undefined; the instruction wraps round, as the kernel's words do.
+#undef _mm512_add_epi16
+
+__m512i _mm512_add_epi16(__m512i a, __m512i b)
+{
+    using Words = std::uint16_t __attribute__((vector_size(64)));
+    return __m512i(Words(a) + Words(b));
 }
 
 // Forms it lacks. A 16-bit word equals another when it is neither
