@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the whole project for arm64 (preset arm64: Debian's cross
-# compilers and the arm64 Qt packages, with this machine's moc, rcc and uic),
-# builds and checks the arm64 Debian package, and runs the numeric tests under
-# qemu-aarch64-static, called by CTest itself, so binfmt_misc need not be set
-# up. The trial-division test must dispatch to the NEON kernel, and the rows
-# of the x86 kernels must be skipped for want of their features.
+# compilers and the arm64 Qt packages, with this machine's moc, rcc and uic)
+# and runs the numeric tests under qemu-aarch64-static, called by CTest
+# itself, so binfmt_misc need not be set up (scripts/check-package.sh builds
+# and checks the arm64 Debian package). The trial-division test must
+# dispatch to the NEON kernel, and the rows of the x86 kernels must be
+# skipped for want of their features.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,6 @@ jobs=$(nproc)
 
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64 -j "$jobs"
-scripts/check-package.sh --arch arm64
 
 # The test preset sets the expected kernel and divides the trial-division
 # sizes for the emulator. CTest keeps every test's output, passed or not, in
