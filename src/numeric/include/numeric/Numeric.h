@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 namespace numeric {
 
@@ -17,7 +18,7 @@ using Int32 = std::int32_t; // entered numbers, endpoints, candidates, counts of
 using Int16 = std::int16_t; // items found in one run, widths, modes and flags
 using UInt8 = std::uint8_t; // exponents and their sums, digit counts
 
-// Flags are 16-bit integers; an option button's value uses the same encoding.
+// Flags are 16-bit integers: True -1, False 0.
 constexpr Int16 TrueFlag = -1;
 constexpr Int16 FalseFlag = 0;
 
@@ -68,7 +69,7 @@ void checkedIncrement(T& value)
 // The only way to store into a UInt8: the value must lie in 0..255.
 inline UInt8 checkedUInt8(int value)
 {
-    if (value < 0 || value > 255)
+    if (!std::in_range<UInt8>(value))
         throw RuntimeError(Overflow);
     return static_cast<UInt8>(value);
 }
@@ -109,13 +110,12 @@ double LeadingValue(const QString& text);
 // Inline: every candidate of a count needs one.
 inline Int32 RoundToLong(double value)
 {
-    // Adding and taking away 1.5 * 2^52 rounds to an integer, halves to even
-    // in the default rounding mode, for every |value| below 2^51.
-    constexpr double Shift = 6755399441055744.0;
-    if (!(std::fabs(value) < 2251799813685248.0))
-        raise(Overflow); // also NaN
-    const double rounded = (value + Shift) - Shift;
-    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+    // lrint rounds halves to even in the default rounding mode; it is
+    // defined for what a long holds, which NaN and the infinities are not.
+    if (!(std::fabs(value) < 4294967296.0))
+        raise(Overflow);
+    const long rounded = std::lrint(value);
+    if (!std::in_range<Int32>(rounded))
         raise(Overflow);
     return static_cast<Int32>(rounded);
 }
