@@ -185,11 +185,10 @@ int main(int argc, char** argv)
         };
         const Best& alone = *testOf(fastest);
 
-        std::printf("\n[%d, %d]: %d primes, %lld trial divisions (best of %d rounds)\n", interval.lower,
-                    interval.upper, alone.primes, (long long)divisions, interval.rounds);
+        std::printf("\n[%d, %d]: %d primes, %lld trial divisions (best of %d rounds)\n", interval.lower, interval.upper,
+                    alone.primes, (long long)divisions, interval.rounds);
         auto row = [&](const QString& name, double seconds) {
-            std::printf("  %-36s %9.4f s %7.2f G divisions/s\n", qPrintable(name), seconds,
-                        divisions / seconds / 1e9);
+            std::printf("  %-36s %9.4f s %7.2f G divisions/s\n", qPrintable(name), seconds, divisions / seconds / 1e9);
         };
         if (plain)
             row(QStringLiteral("plain % loop"), *plain);

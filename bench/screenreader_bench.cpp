@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -41,8 +41,7 @@ int main(int argc, char** argv)
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         QCoreApplication::processEvents();
     }
-    const bool right = window->lblMessage->text() == QStringLiteral("Done")
-        && window->lblPrimeCount->text() == primes;
+    const bool right = window->lblMessage->text() == QStringLiteral("Done") && window->lblPrimeCount->text() == primes;
     std::printf("live count 1 to %s: %.4f s (best of %d)\n", qPrintable(upper), best, rounds);
     if (!right)
         std::fprintf(stderr, "the count shows %s, %s\n", qPrintable(window->lblPrimeCount->text()),

@@ -30,8 +30,7 @@ struct Timing {
     Int32 primes = 0;
 };
 
-template <class IsPrime>
-void timeCount(IsPrime isPrime, Interval interval, Timing& best)
+template <class IsPrime> void timeCount(IsPrime isPrime, Interval interval, Timing& best)
 {
     const auto start = std::chrono::steady_clock::now();
     Int32 primes = 0;
@@ -60,9 +59,8 @@ int main()
         const std::int64_t divisions = trialDivisions(interval.lower, interval.upper);
         std::printf("[%d, %d]: %lld trial divisions\n", interval.lower, interval.upper, (long long)divisions);
         auto print = [&](const char* name, const Timing& timing, const Timing& plain) {
-            std::printf("  %-30s %8.4f s %8d primes %6.2f G divisions/s   plain/this %6.2f\n", name,
-                        timing.seconds, timing.primes, divisions / timing.seconds / 1e9,
-                        plain.seconds / timing.seconds);
+            std::printf("  %-30s %8.4f s %8d primes %6.2f G divisions/s   plain/this %6.2f\n", name, timing.seconds,
+                        timing.primes, divisions / timing.seconds / 1e9, plain.seconds / timing.seconds);
             if (timing.primes != plain.primes) {
                 std::printf("  ** %s counts %d primes, the plain loop %d\n", name, timing.primes, plain.primes);
                 agree = false;

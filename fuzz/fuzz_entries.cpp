@@ -8,8 +8,8 @@
 #include "numeric/Numeric.h"
 #include "ui/Form.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QToolBar>
 #include <QtTest>
@@ -29,11 +29,26 @@ struct Key {
 };
 
 const Key Keys[] = {
-    {Qt::Key_0, {}}, {Qt::Key_1, {}}, {Qt::Key_5, {}}, {Qt::Key_9, {}}, {Qt::Key_Backspace, {}},
-    {Qt::Key_Return, {}}, {Qt::Key_A, {}}, {Qt::Key_Minus, {}}, {Qt::Key_Period, {}}, {Qt::Key_Space, {}},
-    {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier},
-    {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Home, {}}, {Qt::Key_Delete, {}}, {Qt::Key_Left, {}},
-    {Qt::Key_Escape, {}}, {Qt::Key_E, {}}, {Qt::Key_Plus, {}},
+    {Qt::Key_0, {}},
+    {Qt::Key_1, {}},
+    {Qt::Key_5, {}},
+    {Qt::Key_9, {}},
+    {Qt::Key_Backspace, {}},
+    {Qt::Key_Return, {}},
+    {Qt::Key_A, {}},
+    {Qt::Key_Minus, {}},
+    {Qt::Key_Period, {}},
+    {Qt::Key_Space, {}},
+    {Qt::Key_V, Qt::ControlModifier},
+    {Qt::Key_C, Qt::ControlModifier},
+    {Qt::Key_X, Qt::ControlModifier},
+    {Qt::Key_Z, Qt::ControlModifier},
+    {Qt::Key_Home, {}},
+    {Qt::Key_Delete, {}},
+    {Qt::Key_Left, {}},
+    {Qt::Key_Escape, {}},
+    {Qt::Key_E, {}},
+    {Qt::Key_Plus, {}},
 };
 
 void require(bool condition, const char* what)
@@ -44,8 +59,7 @@ void require(bool condition, const char* what)
     }
 }
 
-template <class T>
-T* open(QPointer<T>& slot)
+template <class T> T* open(QPointer<T>& slot)
 {
     return slot && slot->isLoaded() ? slot.data() : nullptr;
 }
@@ -87,11 +101,26 @@ void checkWindows()
 ui::TextBox* box(int which)
 {
     switch (which % 5) {
-    case 0: if (auto* f = open(mainWindow->factorization)) return f->Text1; break;
-    case 1: if (auto* l = open(mainWindow->primeList)) return l->txtEnter; break;
-    case 2: if (auto* c = open(mainWindow->primeCount)) return c->Text1; break;
-    case 3: if (auto* c = open(mainWindow->primeCount)) return c->Text2; break;
-    default: if (auto* l = open(mainWindow->primeList)) return l->txtFocus; break;
+    case 0:
+        if (auto* f = open(mainWindow->factorization))
+            return f->Text1;
+        break;
+    case 1:
+        if (auto* l = open(mainWindow->primeList))
+            return l->txtEnter;
+        break;
+    case 2:
+        if (auto* c = open(mainWindow->primeCount))
+            return c->Text1;
+        break;
+    case 3:
+        if (auto* c = open(mainWindow->primeCount))
+            return c->Text2;
+        break;
+    default:
+        if (auto* l = open(mainWindow->primeList))
+            return l->txtFocus;
+        break;
     }
     return nullptr;
 }
@@ -113,22 +142,55 @@ void pressButton(int which)
     frmPrimeList* l = open(mainWindow->primeList);
     frmPrimeCount* c = open(mainWindow->primeCount);
     switch (which % 12) {
-    case 0: if (f) press(f->cmdPerform); break;
-    case 1: if (f) press(f->cmdClear); break;
-    case 2: if (f) press(f->cmdExit); break;
-    case 3: if (l) press(l->cmdList); break;
-    case 4: if (l) press(l->cmdNext); break;
-    case 5: if (l) press(l->cmdPrevious); break;
-    case 6: if (l) press(l->cmdClear); break;
-    case 7: if (l) press(l->cmdExit); break;
+    case 0:
+        if (f)
+            press(f->cmdPerform);
+        break;
+    case 1:
+        if (f)
+            press(f->cmdClear);
+        break;
+    case 2:
+        if (f)
+            press(f->cmdExit);
+        break;
+    case 3:
+        if (l)
+            press(l->cmdList);
+        break;
+    case 4:
+        if (l)
+            press(l->cmdNext);
+        break;
+    case 5:
+        if (l)
+            press(l->cmdPrevious);
+        break;
+    case 6:
+        if (l)
+            press(l->cmdClear);
+        break;
+    case 7:
+        if (l)
+            press(l->cmdExit);
+        break;
     case 8:
         // Only counts that end soon: a fuzz input must finish.
         if (c && qAbs(numeric::LeadingValue(c->Text2->text()) - numeric::LeadingValue(c->Text1->text())) <= 3000)
             press(c->cmdPerform);
         break;
-    case 9: if (c) press(c->cmdClear); break;
-    case 10: if (c) press(c->cmdExit); break;
-    default: if (auto* a = open(mainWindow->about)) press(a->cmdOK); break;
+    case 9:
+        if (c)
+            press(c->cmdClear);
+        break;
+    case 10:
+        if (c)
+            press(c->cmdExit);
+        break;
+    default:
+        if (auto* a = open(mainWindow->about))
+            press(a->cmdOK);
+        break;
     }
 }
 
@@ -137,13 +199,34 @@ void pressOption(int which)
     frmPrimeList* l = open(mainWindow->primeList);
     frmPrimeCount* c = open(mainWindow->primeCount);
     switch (which % 7) {
-    case 0: if (l) press(l->Option1); break;
-    case 1: if (l) press(l->Option2); break;
-    case 2: if (l) press(l->Option3); break;
-    case 3: if (l) press(l->optDisFalse); break;
-    case 4: if (l) press(l->optDisjoined); break;
-    case 5: if (c) press(c->optPair); break;
-    default: if (c) press(c->optDisjoined); break;
+    case 0:
+        if (l)
+            press(l->Option1);
+        break;
+    case 1:
+        if (l)
+            press(l->Option2);
+        break;
+    case 2:
+        if (l)
+            press(l->Option3);
+        break;
+    case 3:
+        if (l)
+            press(l->optDisFalse);
+        break;
+    case 4:
+        if (l)
+            press(l->optDisjoined);
+        break;
+    case 5:
+        if (c)
+            press(c->optPair);
+        break;
+    default:
+        if (c)
+            press(c->optDisjoined);
+        break;
     }
 }
 

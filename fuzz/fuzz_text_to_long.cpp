@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString digits = text;
     while (digits.size() > 1 && digits.front() == u'0')
         digits.remove(0, 1);
-    const bool beyond32Bits = digitRun && (digits.size() > 10 || (digits.size() == 10 && digits > QStringLiteral("2147483647")));
+    const bool beyond32Bits =
+        digitRun && (digits.size() > 10 || (digits.size() == 10 && digits > QStringLiteral("2147483647")));
 
     try {
         const Int32 value = TextToLong(text);

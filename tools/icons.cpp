@@ -25,7 +25,8 @@ int main(int argc, char** argv)
             return 2;
         }
         const QString sizeFolder = folder.filePath(QString::number(size));
-        if (!QDir().mkpath(sizeFolder) || !ui::programImage(size).save(sizeFolder + QStringLiteral("/quorin-prime.png"))) {
+        if (!QDir().mkpath(sizeFolder)
+            || !ui::programImage(size).save(sizeFolder + QStringLiteral("/quorin-prime.png"))) {
             std::fprintf(stderr, "cannot write the %d px icon into %s\n", size, qPrintable(sizeFolder));
             return 1;
         }

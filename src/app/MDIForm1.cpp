@@ -4,9 +4,9 @@
 
 #include "ui/Design.h"
 #include "ui/Form.h"
+#include "ui/Handlers.h"
 #include "ui/Icon.h"
 #include "ui/QtReliance.h"
-#include "ui/Handlers.h"
 #include "ui/ToolbarKeys.h"
 
 #include <QAction>

@@ -73,8 +73,8 @@ Report readReport(const QList<PlatformMessage>& messages)
 {
     static const QRegularExpression attemptLine(
         QStringLiteral(R"re(^Could not (load|find) the Qt platform plugin "([^"]*)")re"));
-    static const QRegularExpression availableLine(QStringLiteral(R"re(Available platform plugins are: ([^\n]*?)\.?\s*$)re"),
-                                                  QRegularExpression::MultilineOption);
+    static const QRegularExpression availableLine(
+        QStringLiteral(R"re(Available platform plugins are: ([^\n]*?)\.?\s*$)re"), QRegularExpression::MultilineOption);
     Report report;
     QStringList reasons;
     for (const PlatformMessage& message : messages) {
@@ -117,8 +117,9 @@ QString platformFailure(const QList<PlatformMessage>& messages, const DisplayEnv
                                   : QStringLiteral("QT_QPA_PLATFORM asks for Wayland"));
 
     const bool anyDisplay = !environment.display.isEmpty() || !environment.waylandDisplay.isEmpty();
-    const bool displayPlatformsOnly = std::all_of(report.attempts.begin(), report.attempts.end(),
-                                                  [](const Attempt& attempt) { return needsDisplay(attempt.platform); });
+    const bool displayPlatformsOnly =
+        std::all_of(report.attempts.begin(), report.attempts.end(),
+                    [](const Attempt& attempt) { return needsDisplay(attempt.platform); });
     if (!anyDisplay && displayPlatformsOnly)
         return QStringLiteral("no display available (set DISPLAY, or run it under Xvfb)");
 
@@ -126,13 +127,14 @@ QString platformFailure(const QList<PlatformMessage>& messages, const DisplayEnv
     for (const Attempt& attempt : report.attempts) {
         QString reason;
         if (!attempt.found)
-            reason = QStringLiteral("no such platform plugin (available: %1)").arg(report.available.join(QStringLiteral(", ")));
+            reason = QStringLiteral("no such platform plugin (available: %1)")
+                         .arg(report.available.join(QStringLiteral(", ")));
         else if (attempt.reasons.isEmpty())
             reason = QStringLiteral("it did not start");
         else
             reason = attempt.reasons.join(QStringLiteral("; "));
-        parts.append(QStringLiteral("%1: %2").arg(attempt.platform.isEmpty() ? QStringLiteral("\"\"") : attempt.platform,
-                                                   reason));
+        parts.append(QStringLiteral("%1: %2").arg(
+            attempt.platform.isEmpty() ? QStringLiteral("\"\"") : attempt.platform, reason));
     }
     if (parts.isEmpty() && !messages.isEmpty())
         parts.append(messages.constLast().text.section(QLatin1Char('\n'), 0, 0).trimmed());
@@ -214,10 +216,10 @@ void PlatformStart::hold(QtMsgType type, const QMessageLogContext& context, cons
 
 void PlatformStart::fail()
 {
-    const QByteArray line = QStringLiteral("%1: %2\n")
-                                .arg(QString::fromLocal8Bit(m_programName),
-                                     platformFailure(m_messages, DisplayEnvironment::current()))
-                                .toLocal8Bit();
+    const QByteArray line =
+        QStringLiteral("%1: %2\n")
+            .arg(QString::fromLocal8Bit(m_programName), platformFailure(m_messages, DisplayEnvironment::current()))
+            .toLocal8Bit();
     const int out = m_savedStderr >= 0 ? m_savedStderr : STDERR_FILENO;
     [[maybe_unused]] const ssize_t written = ::write(out, line.constData(), size_t(line.size()));
     std::_Exit(1);

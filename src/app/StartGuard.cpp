@@ -144,7 +144,8 @@ void finishStart()
         ::sigaction(signal, &action, nullptr);
     const QList<HeldMessage> told = std::exchange(held, {});
     for (const HeldMessage& message : told) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.isEmpty() ? nullptr : message.category.constData());
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         message.category.isEmpty() ? nullptr : message.category.constData());
         tell(message.type, context, message.text);
     }
 }

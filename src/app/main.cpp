@@ -3,9 +3,9 @@
 
 #include "app/Program.h"
 
-#include "ui/Form.h"
 #include "app/PlatformStart.h"
 #include "app/StartGuard.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -82,8 +82,7 @@ std::optional<int> answerCommandLine(int argc, char** argv)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Qt's own help option would offer --help-all and the toolkit's options,
     // which the program does not take.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays version information."));

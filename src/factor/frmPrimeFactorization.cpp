@@ -54,16 +54,16 @@ frmPrimeFactorization::frmPrimeFactorization()
     cmdExit = place<ui::CommandButton>(this, "cmdExit", {4455, 1575, 1980, 450}, QStringLiteral("&Quit"),
                                        Look{.back = 0x8000000C});
     Line1 = ui::placeLine(this, "Line1", {0, 225}, {6435, 225}, 0x00800000);
-    lblTitle = place<ui::Label>(this, "lblTitle", {2197, 0, 2040, 255}, QStringLiteral("Prime Factorization"),
-                                Look{.fore = 0x00800000, .font = ui::Serif9Bold, .align = Qt::AlignHCenter,
-                                     .transparent = true});
+    lblTitle = place<ui::Label>(
+        this, "lblTitle", {2197, 0, 2040, 255}, QStringLiteral("Prime Factorization"),
+        Look{.fore = 0x00800000, .font = ui::Serif9Bold, .align = Qt::AlignHCenter, .transparent = true});
     lblDisplay = place<ui::Label>(this, "lblDisplay", {45, 765, 4185, 285}, {},
                                   Look{.back = 0x00C0C0C0, .align = Qt::AlignHCenter, .copyable = true},
                                   {.accessibleName = QStringLiteral("Status")});
-    lblResult = place<ui::Label>(this, "lblResult", {45, 1080, 6360, 465}, {},
-                                 Look{.back = 0x00E0E0E0, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter,
-                                      .copyable = true},
-                                 {.accessibleName = QStringLiteral("Result")});
+    lblResult = place<ui::Label>(
+        this, "lblResult", {45, 1080, 6360, 465}, {},
+        Look{.back = 0x00E0E0E0, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter, .copyable = true},
+        {.accessibleName = QStringLiteral("Result")});
     lblInput = place<ui::Label>(this, "lblInput", {5235, 540, 1155, 195}, QStringLiteral("Input  "),
                                 Look{.back = 0x00808080, .fore = 0x00800000});
     setTabOrder({Text1, cmdExit, cmdClear, cmdPerform});

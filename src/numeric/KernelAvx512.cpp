@@ -51,7 +51,8 @@ bool doubleRange(Int32 c, Int32 last)
     const double* x = doubleReciprocals;
     for (Int32 next = 2; next <= last; next += 8, x += 8) {
         const __mmask8 inRange = last - next >= 7 ? 0xFF : __mmask8((1u << (last - next + 1)) - 1);
-        const __m512i t = _mm512_castpd_si512(_mm512_fmadd_pd(dividend, _mm512_load_pd(x), _mm512_set1_pd(FractionShift)));
+        const __m512i t =
+            _mm512_castpd_si512(_mm512_fmadd_pd(dividend, _mm512_load_pd(x), _mm512_set1_pd(FractionShift)));
         if (_mm512_mask_testn_epi64_mask(inRange, t, _mm512_set1_epi64(FractionBits)) != 0)
             return true;
     }
@@ -119,8 +120,8 @@ struct Block {
     PairDivisors divisors;
 
     explicit Block(Int32 base)
-        : reciprocals(floatReciprocals + (base - 2)),
-          divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
+        : reciprocals(floatReciprocals + (base - 2))
+        , divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
                                     _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
                    16)
     {
@@ -155,8 +156,8 @@ struct Block {
         __mmask32 hits = 0;
 #pragma GCC unroll 4
         for (int p = 0; p < BlockPairs; ++p) {
-            const __mmask32 owned = _mm512_mask_cmple_epu16_mask(
-                _mm512_cmpge_epu16_mask(divisors.pair[p], from), divisors.pair[p], to);
+            const __mmask32 owned =
+                _mm512_mask_cmple_epu16_mask(_mm512_cmpge_epu16_mask(divisors.pair[p], from), divisors.pair[p], to);
             hits = _kor_mask32(hits, _mm512_mask_cmpeq_epi16_mask(owned, pairProducts(c, p), lowBits));
         }
         return !_kortestz_mask32_u8(hits, hits);
@@ -228,10 +229,10 @@ struct WideBlock {
     PairDivisors divisors;
 
     explicit WideBlock(Int32 base)
-        : halves(floatReciprocals + (base / 2 - 2)),
-          odds(oddReciprocals + base / 2),
-          divisors(_mm512_add_epi32(_mm512_set1_epi32(base), _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20,
-                                                                                22, 24, 26, 28, 30)),
+        : halves(floatReciprocals + (base / 2 - 2))
+        , odds(oddReciprocals + base / 2)
+        , divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
+                                    _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
                    1)
     {
     }
@@ -247,8 +248,8 @@ struct WideBlock {
     {
         const __m512i low = _mm512_castps_si512(
             _mm512_fmadd_ps(halfC, _mm512_loadu_ps(halves + 16 * p), _mm512_set1_ps(QuotientShift)));
-        const __m512i high = _mm512_castps_si512(
-            _mm512_fmadd_ps(c, _mm512_loadu_ps(odds + 16 * p), _mm512_set1_ps(QuotientShift)));
+        const __m512i high =
+            _mm512_castps_si512(_mm512_fmadd_ps(c, _mm512_loadu_ps(odds + 16 * p), _mm512_set1_ps(QuotientShift)));
         return numeric::kernels::pairProducts(low, high, divisors.pair[p]);
     }
 

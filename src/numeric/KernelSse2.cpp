@@ -36,7 +36,10 @@ struct Sse2 {
 
     static Floats splatFloats(float v) { return _mm_set1_ps(v); }
     static Floats loadFloats(const float* p) { return _mm_loadu_ps(p); }
-    static Floats iotaFloats(Int32 first) { return _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3))); }
+    static Floats iotaFloats(Int32 first)
+    {
+        return _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3)));
+    }
     static Floats minFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
     static Floats reciprocalFloats(Floats d) { return _mm_div_ps(_mm_set1_ps(1.0f), d); }
 

@@ -24,13 +24,19 @@ namespace {
 // decimal point falls, so that conversions can be exact.
 struct Numeral {
     bool negative = false;
-    std::string digits;   // integer digits followed by fraction digits
-    long long scale = 0;  // value = digits * 10^scale
-    qsizetype end = 0;    // index just past the numeral
+    std::string digits;  // integer digits followed by fraction digits
+    long long scale = 0; // value = digits * 10^scale
+    qsizetype end = 0;   // index just past the numeral
 };
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Exponents beyond this only ever mean "far outside 32 bits" or "zero".
 constexpr long long ExponentCap = 100000;

@@ -31,8 +31,7 @@ namespace numeric::kernels {
 // divisors of a large c leave quotients too large for floats, and those go
 // through doubles. A bound below 2 leaves both ranges empty. K comes from a
 // kernel file's unnamed namespace, so that the instance stays in that file.
-template <class K>
-bool doublesFirst(Int32 c, Int32 bound)
+template <class K> bool doublesFirst(Int32 c, Int32 bound)
 {
     const Int32 start = (c >> K::QuotientBits) + 1;
     // The doubles run to start - 1 whatever the bound, so that the branch
@@ -49,8 +48,7 @@ bool doublesFirst(Int32 c, Int32 bound)
     return first <= bound && K::floatRange(c, first, bound);
 }
 
-template <class V>
-struct VectorKernel {
+template <class V> struct VectorKernel {
     static constexpr int QuotientBits = V::QuotientBits;
     static constexpr Int32 DoubleLanes = V::DoubleLanes;
     // Divisors a block of two float vectors holds.
@@ -103,8 +101,8 @@ struct VectorKernel {
         const typename V::Floats end = V::splatFloats(float(last));
         const typename V::Floats d0 = V::minFloats(V::iotaFloats(next), end);
         const typename V::Floats d1 = V::minFloats(V::iotaFloats(next + V::FloatLanes), end);
-        return V::any(V::matches(dividend, V::reciprocalFloats(d0), V::reciprocalFloats(d1), V::words(d0, d1),
-                                 lowBits));
+        return V::any(
+            V::matches(dividend, V::reciprocalFloats(d0), V::reciprocalFloats(d1), V::words(d0, d1), lowBits));
     }
 
     static bool run(Int32 c, Int32 bound) { return doublesFirst<VectorKernel>(c, bound); }

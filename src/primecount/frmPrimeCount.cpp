@@ -44,8 +44,12 @@ frmPrimeCount::frmPrimeCount()
     const Look option{.back = Back, .fore = DarkBlue};
     const Look entry{.back = 0x00E0E0E0, .fore = 0x00000000, .align = Qt::AlignRight, .border = true};
     const Look caption{.back = Back, .fore = DarkBlue, .align = Qt::AlignHCenter};
-    const Look display{.back = 0x00000000, .fore = 0x0000FF00, .font = ui::SansSerif975Bold,
-                       .align = Qt::AlignHCenter, .border = true, .copyable = true};
+    const Look display{.back = 0x00000000,
+                       .fore = 0x0000FF00,
+                       .font = ui::SansSerif975Bold,
+                       .align = Qt::AlignHCenter,
+                       .border = true,
+                       .copyable = true};
 
     optDisjoined = place<ui::OptionButton>(this, "optDisjoined", {120, 2880, 525, 195}, QStringLiteral("T"), option,
                                            {.accessibleName = QStringLiteral("Disjoined Pairs: T")});
@@ -64,10 +68,10 @@ frmPrimeCount::frmPrimeCount()
     lblLEndpoint = place<ui::Label>(this, "lblLEndpoint", {135, 2250, 1455, 240}, {},
                                     Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .copyable = true},
                                     {.accessibleName = QStringLiteral("Interval from")});
-    lblUEndpoint = place<ui::Label>(this, "lblUEndpoint", {2565, 2250, 1455, 240}, {},
-                                    Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .align = Qt::AlignRight,
-                                         .copyable = true},
-                                    {.accessibleName = QStringLiteral("Integer reached")});
+    lblUEndpoint = place<ui::Label>(
+        this, "lblUEndpoint", {2565, 2250, 1455, 240}, {},
+        Look{.back = Back, .fore = Blue, .font = ui::SansSerif825Bold, .align = Qt::AlignRight, .copyable = true},
+        {.accessibleName = QStringLiteral("Integer reached")});
     // Two frames of lines, around the results and around the endpoints.
     ui::placeLine(this, "Line10", {4200, 270}, {4200, 1530}, Highlight);
     ui::placeLine(this, "Line9", {45, 1530}, {6165, 1530}, Highlight);
@@ -80,8 +84,9 @@ frmPrimeCount::frmPrimeCount()
     Shape1 = ui::placeShape(this, "Shape1", {0, 2640, 1515, 525}, 0x8000000B);
     Label8 = place<ui::Label>(this, "Label8", {2280, 960, 1905, 240}, QStringLiteral("Pairs of Twin Primes"),
                               Look{.back = Back, .fore = 0x80000018, .align = Qt::AlignHCenter});
-    Label4 = place<ui::Label>(this, "Label4", {90, 960, 1905, 240}, QStringLiteral("Primes"),
-                              Look{.back = Back, .fore = 0x80000018, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter});
+    Label4 = place<ui::Label>(
+        this, "Label4", {90, 960, 1905, 240}, QStringLiteral("Primes"),
+        Look{.back = Back, .fore = 0x80000018, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter});
     lblPrimeCount = place<ui::Label>(this, "lblPrimeCount", {90, 540, 1905, 375}, {}, display,
                                      {.accessibleName = QStringLiteral("Primes")});
     lblPair = place<ui::Label>(this, "lblPair", {2280, 540, 1905, 375}, {}, display,
@@ -89,12 +94,14 @@ frmPrimeCount::frmPrimeCount()
     Label3 = place<ui::Label>(this, "Label3", {1665, 2250, 825, 240}, QStringLiteral("Interval"), caption);
     Label9 = place<ui::Label>(this, "Label9", {840, 0, 2535, 285}, QStringLiteral("Prime Count"),
                               Look{.back = Back, .fore = DarkBlue, .font = ui::Serif9Bold, .align = Qt::AlignHCenter});
-    lblMessage = place<ui::Label>(this, "lblMessage", {45, 1260, 4140, 240}, {},
-                                  Look{.back = Back, .fore = Blue, .font = ui::SansSerif975Bold, .align = Qt::AlignHCenter},
-                                  {.accessibleName = QStringLiteral("Status")});
+    lblMessage =
+        place<ui::Label>(this, "lblMessage", {45, 1260, 4140, 240}, {},
+                         Look{.back = Back, .fore = Blue, .font = ui::SansSerif975Bold, .align = Qt::AlignHCenter},
+                         {.accessibleName = QStringLiteral("Status")});
     Label2 = place<ui::Label>(this, "Label2", {2160, 1710, 1905, 195}, QStringLiteral("Upper Endpoint"), caption);
     Label1 = place<ui::Label>(this, "Label1", {90, 1710, 1905, 195}, QStringLiteral("Lower Endpoint"), caption);
-    for (QWidget* control : std::initializer_list<QWidget*>{optDisjoined, optPair, cmdExit, cmdClear, cmdPerform, Text2, Text1})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{optDisjoined, optPair, cmdExit, cmdClear, cmdPerform, Text2, Text1})
         control->raise();
 
     setTabOrder({Text1, Text2, cmdPerform, cmdClear, cmdExit, optPair, optDisjoined});
@@ -144,36 +151,38 @@ void frmPrimeCount::Text2_Change()
 
 void frmPrimeCount::cmdPerform_Click()
 {
-    ErrorTrap([this] {
-        if (Text1->text().isEmpty() || LeadingValue(Text1->text()) == 0) {
-            Text1->setText(QString());
-            Text2->setText(QString());
-            giveFocus(Text1);
-            return;
-        }
-        if (Text2->text().isEmpty() || LeadingValue(Text2->text()) == 0) {
-            Text1->setText(QString());
-            Text2->setText(QString());
-            giveFocus(Text2);
-            return;
-        }
-        if (LeadingValue(Text1->text()) == 1 && LeadingValue(Text2->text()) == 1) {
+    ErrorTrap(
+        [this] {
+            if (Text1->text().isEmpty() || LeadingValue(Text1->text()) == 0) {
+                Text1->setText(QString());
+                Text2->setText(QString());
+                giveFocus(Text1);
+                return;
+            }
+            if (Text2->text().isEmpty() || LeadingValue(Text2->text()) == 0) {
+                Text1->setText(QString());
+                Text2->setText(QString());
+                giveFocus(Text2);
+                return;
+            }
+            if (LeadingValue(Text1->text()) == 1 && LeadingValue(Text2->text()) == 1) {
+                Text1->setEnabled(false);
+                Text2->setEnabled(false);
+                lblPrimeCount->setCaption(QStringLiteral("0"));
+                lblPair->setCaption(QStringLiteral("0"));
+                announce(countsText());
+                return;
+            }
+            // The focus would hop from each control being disabled to the next,
+            // ending on Cancel; go there at once.
+            if (QWidget* focused = focusWidget(); focused == Text1 || focused == Text2 || focused == cmdPerform)
+                giveFocus(cmdClear);
             Text1->setEnabled(false);
             Text2->setEnabled(false);
-            lblPrimeCount->setCaption(QStringLiteral("0"));
-            lblPair->setCaption(QStringLiteral("0"));
-            announce(countsText());
-            return;
-        }
-        // The focus would hop from each control being disabled to the next,
-        // ending on Cancel; go there at once.
-        if (QWidget* focused = focusWidget(); focused == Text1 || focused == Text2 || focused == cmdPerform)
-            giveFocus(cmdClear);
-        Text1->setEnabled(false);
-        Text2->setEnabled(false);
-        cmdPerform->setEnabled(false);
-        CountInterval();
-    }, CountMessages, messageTo(lblMessage));
+            cmdPerform->setEnabled(false);
+            CountInterval();
+        },
+        CountMessages, messageTo(lblMessage));
 }
 
 void frmPrimeCount::cmdClear_Click()
@@ -231,7 +240,7 @@ QStringList frmPrimeCount::resultLines() const
     QStringList lines{line(Label4, lblPrimeCount), line(Label8, lblPair)};
     if (!lblLEndpoint->caption().isEmpty())
         lines << lblLEndpoint->accessibleName() + QStringLiteral(" ") + lblLEndpoint->caption() + QStringLiteral(" to ")
-                + lblUEndpoint->caption();
+                     + lblUEndpoint->caption();
     return lines;
 }
 
@@ -242,88 +251,94 @@ QString frmPrimeCount::countsText() const
     // "No Pairs." speaks for itself.
     const bool pairCount = !pairs.isEmpty() && pairs.front().isDigit();
     return Label4->caption() + u' ' + (primes.isEmpty() ? QStringLiteral("0") : primes) + QStringLiteral(", ")
-        + (pairCount ? Label8->caption() + u' ' + pairs : pairs.isEmpty() ? Label8->caption() + QStringLiteral(" 0") : pairs);
+           + (pairCount         ? Label8->caption() + u' ' + pairs
+              : pairs.isEmpty() ? Label8->caption() + QStringLiteral(" 0")
+                                : pairs);
 }
 
 void frmPrimeCount::CountInterval()
 {
-    ErrorTrap([this] {
-        const Int32 first = TextToLong(Text1->text());
-        const Int32 second = TextToLong(Text2->text());
-        if (first == second) {
-            answerEqualEndpoints(first);
-            return;
-        }
-        const Int32 lower = std::min(first, second);
-        const Int32 upper = std::max(first, second);
-        Text1->setText(NumberText(lower));
-        Text2->setText(NumberText(upper));
-        lblLEndpoint->setCaption(Text1->text());
-        lblMessage->setCaption(CountingMessage);
-        announce(CountingMessage);
-        const quint64 begun = StopRequested.mark();
-        m_counting = true;
-        const auto counted = qScopeGuard([this] { m_counting = false; });
-        auto progressDue = std::chrono::steady_clock::now() + ProgressSpacing;
-
-        Int32 PrimeCount = 0;
-        Int32 PairCount = 0;
-        Int32 PreviousPrime = 0;
-        Int32 LastPairEnd = 0;
-        // The integer reached goes to its label only when events may show
-        // it, and at the end: one write less per candidate.
-        Int32 candidate = lower;
-        const auto showReached = [&] {
-            if (candidate > lower)
-                lblUEndpoint->setNumber(candidate - 1);
-        };
-        // Before events run, and so seldom enough that a clock read is free.
-        const auto beforeEvents = [&] {
-            showReached();
-            if (const auto now = std::chrono::steady_clock::now(); now >= progressDue) {
-                progressDue = now + ProgressSpacing;
-                announce(CountingMessage + QStringLiteral(": ") + countsText() + QStringLiteral(", ")
-                         + lblUEndpoint->accessibleName() + u' ' + lblUEndpoint->caption());
+    ErrorTrap(
+        [this] {
+            const Int32 first = TextToLong(Text1->text());
+            const Int32 second = TextToLong(Text2->text());
+            if (first == second) {
+                answerEqualEndpoints(first);
+                return;
             }
-        };
-        for (; candidate <= upper; checkedIncrement(candidate)) {
-            if (!ui::YieldToEvents(*this, beforeEvents))
-                return; // closed: nothing more is written to it
-            if (StopRequested.setSince(begun))
-                break;
-            CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
-        }
-        if (!StopRequested.setSince(begun)) {
-            showReached();
-            lblMessage->setCaption(DoneMessage);
-            announce(DoneMessage + QStringLiteral(": ") + countsText());
-        }
-    }, CountMessages, messageTo(lblMessage));
+            const Int32 lower = std::min(first, second);
+            const Int32 upper = std::max(first, second);
+            Text1->setText(NumberText(lower));
+            Text2->setText(NumberText(upper));
+            lblLEndpoint->setCaption(Text1->text());
+            lblMessage->setCaption(CountingMessage);
+            announce(CountingMessage);
+            const quint64 begun = StopRequested.mark();
+            m_counting = true;
+            const auto counted = qScopeGuard([this] { m_counting = false; });
+            auto progressDue = std::chrono::steady_clock::now() + ProgressSpacing;
+
+            Int32 PrimeCount = 0;
+            Int32 PairCount = 0;
+            Int32 PreviousPrime = 0;
+            Int32 LastPairEnd = 0;
+            // The integer reached goes to its label only when events may show
+            // it, and at the end: one write less per candidate.
+            Int32 candidate = lower;
+            const auto showReached = [&] {
+                if (candidate > lower)
+                    lblUEndpoint->setNumber(candidate - 1);
+            };
+            // Before events run, and so seldom enough that a clock read is free.
+            const auto beforeEvents = [&] {
+                showReached();
+                if (const auto now = std::chrono::steady_clock::now(); now >= progressDue) {
+                    progressDue = now + ProgressSpacing;
+                    announce(CountingMessage + QStringLiteral(": ") + countsText() + QStringLiteral(", ")
+                             + lblUEndpoint->accessibleName() + u' ' + lblUEndpoint->caption());
+                }
+            };
+            for (; candidate <= upper; checkedIncrement(candidate)) {
+                if (!ui::YieldToEvents(*this, beforeEvents))
+                    return; // closed: nothing more is written to it
+                if (StopRequested.setSince(begun))
+                    break;
+                CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
+            }
+            if (!StopRequested.setSince(begun)) {
+                showReached();
+                lblMessage->setCaption(DoneMessage);
+                announce(DoneMessage + QStringLiteral(": ") + countsText());
+            }
+        },
+        CountMessages, messageTo(lblMessage));
 }
 
 // Inlined into the count loop: one call less per candidate is measurable.
-Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount, Int32& PreviousPrime,
-                                   Int32& LastPairEnd)
+Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount,
+                                                   Int32& PreviousPrime, Int32& LastPairEnd)
 {
-    ErrorTrap([&] {
-        if (candidate < 2)
-            return;
-        if (PrimeCount == 0)
-            lblPrimeCount->setNumber(PrimeCount);
-        if (!isPrimeByTrialDivision(candidate))
-            return;
-        PrimeCount = checkedAdd(PrimeCount, Int32{1});
-        if (PrimeCount > 1) {
-            if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->isChecked())) {
-                PairCount = checkedAdd(PairCount, Int32{1});
-                LastPairEnd = candidate;
+    ErrorTrap(
+        [&] {
+            if (candidate < 2)
+                return;
+            if (PrimeCount == 0)
+                lblPrimeCount->setNumber(PrimeCount);
+            if (!isPrimeByTrialDivision(candidate))
+                return;
+            PrimeCount = checkedAdd(PrimeCount, Int32{1});
+            if (PrimeCount > 1) {
+                if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->isChecked())) {
+                    PairCount = checkedAdd(PairCount, Int32{1});
+                    LastPairEnd = candidate;
+                }
             }
-        }
-        lblPrimeCount->setNumber(PrimeCount);
-        if (PairCount == 0)
-            lblPair->setCaption(NoPairs);
-        else
-            lblPair->setNumber(PairCount);
-        PreviousPrime = candidate;
-    }, CountMessages, messageTo(lblMessage));
+            lblPrimeCount->setNumber(PrimeCount);
+            if (PairCount == 0)
+                lblPair->setCaption(NoPairs);
+            else
+                lblPair->setNumber(PairCount);
+            PreviousPrime = candidate;
+        },
+        CountMessages, messageTo(lblMessage));
 }

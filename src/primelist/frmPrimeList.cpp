@@ -67,8 +67,8 @@ frmPrimeList::frmPrimeList()
                                   {.accessibleName = QStringLiteral("Lower endpoint to list from")});
     txtEnter->setMaxLength(10);
     cmdClear = place<ui::CommandButton>(this, "cmdClear", {6840, 3240, 1455, 375}, {}, button);
-    cmdPrevious = place<ui::CommandButton>(this, "cmdPrevious", {5265, 3240, 1455, 375}, QStringLiteral("<"), arrowButton,
-                                           {.accessibleName = QStringLiteral("Previous interval")});
+    cmdPrevious = place<ui::CommandButton>(this, "cmdPrevious", {5265, 3240, 1455, 375}, QStringLiteral("<"),
+                                           arrowButton, {.accessibleName = QStringLiteral("Previous interval")});
     Option3 = place<ui::OptionButton>(this, "Option3", {1980, 5445, 690, 285}, QStringLiteral("999"), option,
                                       {.accessibleName = QStringLiteral("Interval of 1000")});
     Option2 = place<ui::OptionButton>(this, "Option2", {1260, 5445, 690, 285}, QStringLiteral("99"), option,
@@ -81,9 +81,9 @@ frmPrimeList::frmPrimeList()
                                        {.accessibleName = QStringLiteral("Next interval")});
     cmdList = place<ui::CommandButton>(this, "cmdList", {6840, 2835, 1455, 375}, QStringLiteral("&List"), button);
     ui::placeLine(this, "Line9", {45, 5355}, {8280, 5355}, 0x00404040);
-    Label1 = place<ui::Label>(this, "Label1", {3045, 0, 2265, 285}, QStringLiteral("List of Primes"),
-                              Look{.back = Grey, .fore = DarkBlue, .font = ui::Serif975Bold, .align = Qt::AlignHCenter,
-                                   .border = true});
+    Label1 = place<ui::Label>(
+        this, "Label1", {3045, 0, 2265, 285}, QStringLiteral("List of Primes"),
+        Look{.back = Grey, .fore = DarkBlue, .font = ui::Serif975Bold, .align = Qt::AlignHCenter, .border = true});
     // Two sunken boxes: dark lines top and left, light lines bottom and right.
     ui::placeLine(this, "Line8", {45, 2790}, {45, 3600}, 0x00404040);
     ui::placeLine(this, "Line7", {45, 2790}, {3330, 2790}, 0x00404040);
@@ -91,9 +91,9 @@ frmPrimeList::frmPrimeList()
     ui::placeLine(this, "Line5", {3330, 2790}, {3330, 3600}, 0x80000016);
     Label3 = place<ui::Label>(this, "Label3", {90, 3375, 3165, 195}, QStringLiteral("Interval"), caption);
     lblInput = place<ui::Label>(this, "lblInput", {90, 2835, 1500, 195}, QStringLiteral("Enter"), caption);
-    lblArrow = place<ui::Label>(this, "lblArrow", {90, 2835, 1500, 195}, QStringLiteral(">>"),
-                                Look{.back = Grey, .fore = 0x0080C0FF, .font = ui::SansSerif825Bold,
-                                     .align = Qt::AlignHCenter});
+    lblArrow = place<ui::Label>(
+        this, "lblArrow", {90, 2835, 1500, 195}, QStringLiteral(">>"),
+        Look{.back = Grey, .fore = 0x0080C0FF, .font = ui::SansSerif825Bold, .align = Qt::AlignHCenter});
     ui::placeLine(this, "Line3", {5265, 5400}, {5265, 5760}, 0x80000016);
     ui::placeLine(this, "Line4", {45, 5760}, {5265, 5760}, 0x80000016);
     ui::placeLine(this, "Line2", {45, 5400}, {45, 5760}, 0x00404040);
@@ -107,20 +107,22 @@ frmPrimeList::frmPrimeList()
     lblResult = place<ui::Label>(this, "lblResult", {45, 315, 8250, 2460}, {},
                                  Look{.back = 0x00FFFFFF, .fore = 0x00000000, .border = true, .copyable = true},
                                  {.accessibleName = QStringLiteral("Primes")});
-    lblLowerLimit = place<ui::Label>(this, "lblLowerLimit", {90, 3060, 1500, 300}, QStringLiteral("lblLowerLimit"), endpoint,
-                                     {.accessibleName = QStringLiteral("Lower Endpoint")});
-    lblPair = place<ui::Label>(this, "lblPair", {45, 3690, 8250, 1275}, {},
-                               Look{.back = 0x00E0E0E0, .fore = 0x00400000, .align = Qt::AlignHCenter, .copyable = true},
-                               {.accessibleName = QStringLiteral("Twin-prime pairs")});
-    lblCount = place<ui::Label>(this, "lblCount", {45, 4995, 8250, 330}, {},
-                                Look{.back = 0x00FFFFFF, .fore = 0x00000000, .align = Qt::AlignHCenter, .copyable = true},
-                                {.accessibleName = QStringLiteral("Statistics")});
+    lblLowerLimit = place<ui::Label>(this, "lblLowerLimit", {90, 3060, 1500, 300}, QStringLiteral("lblLowerLimit"),
+                                     endpoint, {.accessibleName = QStringLiteral("Lower Endpoint")});
+    lblPair =
+        place<ui::Label>(this, "lblPair", {45, 3690, 8250, 1275}, {},
+                         Look{.back = 0x00E0E0E0, .fore = 0x00400000, .align = Qt::AlignHCenter, .copyable = true},
+                         {.accessibleName = QStringLiteral("Twin-prime pairs")});
+    lblCount =
+        place<ui::Label>(this, "lblCount", {45, 4995, 8250, 330}, {},
+                         Look{.back = 0x00FFFFFF, .fore = 0x00000000, .align = Qt::AlignHCenter, .copyable = true},
+                         {.accessibleName = QStringLiteral("Statistics")});
     lblUpperLimit = place<ui::Label>(this, "lblUpperLimit", {1755, 3060, 1500, 300}, {}, endpoint,
                                      {.accessibleName = QStringLiteral("Upper Endpoint")});
     // Boxes and buttons stand above the labels, as windowed controls do:
     // the entry box covers the lower endpoint while it is shown.
-    for (QWidget* control : std::initializer_list<QWidget*>{txtFocus, txtEnter, cmdClear, cmdPrevious, cmdNext,
-                                                            cmdList, cmdExit, Frame1, Option1, Option2, Option3})
+    for (QWidget* control : std::initializer_list<QWidget*>{txtFocus, txtEnter, cmdClear, cmdPrevious, cmdNext, cmdList,
+                                                            cmdExit, Frame1, Option1, Option2, Option3})
         control->raise();
 
     // Each caption labels what stands under it, so that a screen reader
@@ -197,63 +199,71 @@ void frmPrimeList::showArrow(const QString& text)
 
 void frmPrimeList::cmdList_Click()
 {
-    ErrorTrap([this] {
-        browsingPreamble();
-        limitFromLabel();
-        ListInterval(L_Limit);
-    }, ListMessages, messageTo(lblResult));
+    ErrorTrap(
+        [this] {
+            browsingPreamble();
+            limitFromLabel();
+            ListInterval(L_Limit);
+        },
+        ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdNext_Click()
 {
-    ErrorTrap([this] {
-        browsingPreamble();
-        L_Limit = checkedAdd(checkedAdd(L_Limit, Int32{Interval}), Int32{1});
-        if (L_Limit > HighestLower) {
-            L_Limit = HighestLower;
-            giveFocus(cmdPrevious);
-            lblInput->setVisible(false);
-            showArrow(QStringLiteral("<<<<<<"));
-        }
-        ListInterval(L_Limit);
-    }, ListMessages, messageTo(lblResult));
+    ErrorTrap(
+        [this] {
+            browsingPreamble();
+            L_Limit = checkedAdd(checkedAdd(L_Limit, Int32{Interval}), Int32{1});
+            if (L_Limit > HighestLower) {
+                L_Limit = HighestLower;
+                giveFocus(cmdPrevious);
+                lblInput->setVisible(false);
+                showArrow(QStringLiteral("<<<<<<"));
+            }
+            ListInterval(L_Limit);
+        },
+        ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdPrevious_Click()
 {
-    ErrorTrap([this] {
-        browsingPreamble();
-        L_Limit = checkedSubtract(checkedSubtract(L_Limit, Int32{Interval}), Int32{1});
-        if (L_Limit < 1) {
-            L_Limit = 1;
-            giveFocus(cmdNext);
-            lblInput->setVisible(false);
-            showArrow(QStringLiteral(">>>>>>"));
-        }
-        ListInterval(L_Limit);
-    }, ListMessages, messageTo(lblResult));
+    ErrorTrap(
+        [this] {
+            browsingPreamble();
+            L_Limit = checkedSubtract(checkedSubtract(L_Limit, Int32{Interval}), Int32{1});
+            if (L_Limit < 1) {
+                L_Limit = 1;
+                giveFocus(cmdNext);
+                lblInput->setVisible(false);
+                showArrow(QStringLiteral(">>>>>>"));
+            }
+            ListInterval(L_Limit);
+        },
+        ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdClear_Click()
 {
-    ErrorTrap([this] {
-        if (ClearMode == TrueFlag) {
-            txtEnter->setVisible(true);
-            ClearForEntry();
-            giveFocus(txtEnter);
-            lblInput->setCaption(QStringLiteral("&Enter"));
-            cmdClear->setText(OkCaption);
-            ClearMode = FalseFlag;
-        } else {
-            cmdClear->setText(ClearCaption);
-            txtEnter->setVisible(false);
-            lblInput->setCaption(LowerEndpoint);
-            lblInput->setVisible(true);
-            limitFromLabel();
-            ListInterval(L_Limit);
-            ClearMode = TrueFlag;
-        }
-    }, ListMessages, messageTo(lblResult));
+    ErrorTrap(
+        [this] {
+            if (ClearMode == TrueFlag) {
+                txtEnter->setVisible(true);
+                ClearForEntry();
+                giveFocus(txtEnter);
+                lblInput->setCaption(QStringLiteral("&Enter"));
+                cmdClear->setText(OkCaption);
+                ClearMode = FalseFlag;
+            } else {
+                cmdClear->setText(ClearCaption);
+                txtEnter->setVisible(false);
+                lblInput->setCaption(LowerEndpoint);
+                lblInput->setVisible(true);
+                limitFromLabel();
+                ListInterval(L_Limit);
+                ClearMode = TrueFlag;
+            }
+        },
+        ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::cmdExit_Click()
@@ -295,20 +305,22 @@ void frmPrimeList::optDisjoined_Click()
 
 void frmPrimeList::txtEnter_Change()
 {
-    ErrorTrap([this] {
-        if (LeadingValue(txtEnter->text()) > double(HighestLower)) {
-            txtEnter->setText(NumberText(HighestLower)); // runs this handler once more
-            showArrow(QStringLiteral("Max Lr Endpoint"));
-            lblInput->setVisible(false);
-            announce(lblArrow->caption());
-        }
-        L_Limit = RoundToLong(LeadingValue(txtEnter->text()));
-        const Int32 upper = checkedAdd(L_Limit, Int32{Interval});
-        lblLowerLimit->setCaption(txtEnter->text());
-        lblUpperLimit->setCaption(NumberText(upper));
-        if (lblLowerLimit->caption().isEmpty())
-            lblUpperLimit->setCaption(QString());
-    }, ListMessages, messageTo(lblResult));
+    ErrorTrap(
+        [this] {
+            if (LeadingValue(txtEnter->text()) > double(HighestLower)) {
+                txtEnter->setText(NumberText(HighestLower)); // runs this handler once more
+                showArrow(QStringLiteral("Max Lr Endpoint"));
+                lblInput->setVisible(false);
+                announce(lblArrow->caption());
+            }
+            L_Limit = RoundToLong(LeadingValue(txtEnter->text()));
+            const Int32 upper = checkedAdd(L_Limit, Int32{Interval});
+            lblLowerLimit->setCaption(txtEnter->text());
+            lblUpperLimit->setCaption(NumberText(upper));
+            if (lblLowerLimit->caption().isEmpty())
+                lblUpperLimit->setCaption(QString());
+        },
+        ListMessages, messageTo(lblResult));
 }
 
 void frmPrimeList::txtEnter_KeyPress(qint16& keyAscii)
@@ -433,7 +445,7 @@ void frmPrimeList::ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& Firs
     if (PrimeCount > 1) {
         if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->isChecked())) {
             PairsText += QStringLiteral("     (") + NumberText(PreviousPrime) + QStringLiteral(", ")
-                + NumberText(candidate) + u')';
+                         + NumberText(candidate) + u')';
             PairCount = checkedAdd(PairCount, Int16{1});
             LastPairEnd = candidate;
         }
@@ -444,7 +456,7 @@ void frmPrimeList::ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& Firs
         StatsText += QStringLiteral("[ ") + NumberText(FirstPrime) + QStringLiteral(" ]");
     else
         StatsText += QStringLiteral("[ ") + NumberText(FirstPrime) + QStringLiteral("   to   ") + NumberText(candidate)
-            + QStringLiteral(" ]");
+                     + QStringLiteral(" ]");
     StatsText += CountHead + NumberText(PrimeCount) + PairsHead + NumberText(PairCount);
     lblCount->setCaption(StatsText);
 

@@ -32,14 +32,16 @@ namespace {
 // no screen coordinates to report.
 QRect inScreenPixels(const QRect& rect, const QWidget* widget)
 {
-    if (!qtReliance::bridgePassesUnscaledRects || rect.isEmpty() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qtReliance::bridgePassesUnscaledRects || rect.isEmpty()
+        || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return rect;
     const QScreen* screen = widget->window()->screen();
     const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
     if (factor == 1.0)
         return rect;
     const QPoint origin = screen->geometry().topLeft();
-    return QRect(origin + (QPointF(rect.topLeft() - origin) * factor).toPoint(), (QSizeF(rect.size()) * factor).toSize());
+    return QRect(origin + (QPointF(rect.topLeft() - origin) * factor).toPoint(),
+                 (QSizeF(rect.size()) * factor).toSize());
 }
 
 // A point in screen pixels back in the toolkit's device-independent ones.
@@ -157,8 +159,9 @@ public:
         // each option in it, and the title is heard twice.
         auto related = m_toolkit->relations(match);
         related.removeIf([this](const auto& relation) {
-            const bool frameAndOption = (relation.second & (QAccessible::Label | QAccessible::Labelled))
-                && relation.first && (qobject_cast<QGroupBox*>(relation.first->object()) || qobject_cast<QGroupBox*>(m_widget.data()));
+            const bool frameAndOption =
+                (relation.second & (QAccessible::Label | QAccessible::Labelled)) && relation.first
+                && (qobject_cast<QGroupBox*>(relation.first->object()) || qobject_cast<QGroupBox*>(m_widget.data()));
             return frameAndOption;
         });
         return related;
@@ -232,15 +235,18 @@ public:
     }
 
     // The text interface: the caption as shown, read-only, no selection.
-    QString text(int startOffset, int endOffset) const override { return shown().mid(startOffset, endOffset - startOffset); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
     int characterCount() const override { return int(shown().size()); }
     int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
+    void setCursorPosition(int) override { }
     void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
     int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
     // Where each character stands, for a screen reader's review of the
     // screen and a magnifier following it: laid out as the label draws
     // its text, in its font, alignment and wrapping.
@@ -264,14 +270,14 @@ public:
         const QPointF local = QPointF(widget()->mapFromGlobal(fromScreenPixels(point, widget()))) - m_layoutOrigin;
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
-            if (local.y() >= line.y() && local.y() < line.y() + line.height()
-                && local.x() >= line.x() && local.x() < line.x() + line.width())
+            if (local.y() >= line.y() && local.y() < line.y() + line.height() && local.x() >= line.x()
+                && local.x() < line.x() + line.width())
                 return std::min(line.xToCursor(local.x(), QTextLine::CursorOnCharacter),
                                 line.textStart() + line.textLength() - 1);
         }
         return -1;
     }
-    void scrollToSubstring(int, int) override {}
+    void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
         *startOffset = 0;
@@ -290,7 +296,8 @@ private:
         QString text = shown();
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         const QRect contents = label->contentsRect();
-        if (m_layout && m_layout->text() == text && m_layoutSize == contents.size() && m_layout->font() == label->font())
+        if (m_layout && m_layout->text() == text && m_layoutSize == contents.size()
+            && m_layout->font() == label->font())
             return *m_layout;
         m_layoutSize = contents.size();
         m_layout = std::make_unique<QTextLayout>(text, label->font());

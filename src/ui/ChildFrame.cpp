@@ -17,11 +17,11 @@
 namespace ui {
 
 ChildFrame::ChildFrame(QWidget* form, bool minimizeButton, std::function<void()> closeRequested)
-    : m_minimizeButton(minimizeButton),
-      m_closeRequested(std::move(closeRequested))
+    : m_minimizeButton(minimizeButton)
+    , m_closeRequested(std::move(closeRequested))
 {
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint;
+                            | Qt::WindowCloseButtonHint;
     if (m_minimizeButton)
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);

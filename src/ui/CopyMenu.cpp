@@ -12,9 +12,9 @@
 namespace ui {
 
 CopyMenu::CopyMenu(QLabel* label, std::function<QString()> whole)
-    : QObject(label),
-      m_label(label),
-      m_whole(std::move(whole))
+    : QObject(label)
+    , m_label(label)
+    , m_whole(std::move(whole))
 {
     label->setCursor(Qt::IBeamCursor);
     label->installEventFilter(this);
@@ -42,8 +42,7 @@ bool CopyMenu::eventFilter(QObject* watched, QEvent* event)
         popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         event->accept();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "ChildFrame.h"
 #include "DialogFrame.h"
-#include "ui/WindowSystem.h"
 #include "ui/Icon.h"
 #include "ui/ProgramEnd.h"
+#include "ui/WindowSystem.h"
 
 #include <QAccessible>
 #include <QAction>

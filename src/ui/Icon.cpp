@@ -1,9 +1,9 @@
 #include "ui/Icon.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QGlobalStatic>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace ui {
@@ -18,8 +18,7 @@ const QColor TileBlue(0x1f, 0x3a, 0x6e);
 // Both icons are drawn on a 48-unit grid into a transparent image, which
 // needs no application: `draw` gets the painter, brushed in the tile's
 // blue, and the unit's size in pixels.
-template <class Draw>
-QImage drawOnGrid(int size, Draw&& draw)
+template <class Draw> QImage drawOnGrid(int size, Draw&& draw)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -30,8 +30,8 @@ void flushCaptions()
 }
 
 Label::Label(QWidget* parent)
-    : QLabel(parent),
-      m_told(std::make_unique<PacedText>(this))
+    : QLabel(parent)
+    , m_told(std::make_unique<PacedText>(this))
 {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);

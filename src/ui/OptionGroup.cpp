@@ -22,8 +22,10 @@ void joinContainerGroup(QAbstractButton* button)
 
 void updateTabStops(QAbstractButton* button)
 {
-    const QList<QAbstractButton*> buttons = button->group() ? button->group()->buttons() : QList<QAbstractButton*>{button};
-    const bool anySelected = std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isChecked(); });
+    const QList<QAbstractButton*> buttons =
+        button->group() ? button->group()->buttons() : QList<QAbstractButton*>{button};
+    const bool anySelected =
+        std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isChecked(); });
     for (QAbstractButton* each : buttons) {
         const bool stop = !anySelected || each->isChecked();
         each->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);

@@ -8,16 +8,16 @@
 #include <QKeyEvent>
 #include <QLayout>
 
-#include <algorithm>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace ui {
 
 ToolbarKeys::ToolbarKeys(QToolBar* toolbar, QWidget* window)
-    : QObject(toolbar),
-      m_toolbar(toolbar),
-      m_window(window)
+    : QObject(toolbar)
+    , m_toolbar(toolbar)
+    , m_window(window)
 {
     // Reachable by the keys above, and a tab stop of their own window so
     // that screen readers take them for the controls they are; a click
@@ -31,7 +31,8 @@ QList<QToolButton*> ToolbarKeys::buttons() const
 {
     QList<QToolButton*> result;
     for (QAction* action : m_toolbar->actions()) {
-        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action)); button && action->isVisible())
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action));
+            button && action->isVisible())
             result.append(button);
     }
     return result;
@@ -82,7 +83,8 @@ void ToolbarKeys::focusButton(QToolButton* button)
     // A button behind the overflow arrow comes into sight first: the arrow
     // unfolds the toolbar over the window.
     if (!button->isVisible()) {
-        if (QToolButton* more = qtReliance::toolbarExtension(m_toolbar); more && more->isVisible() && !more->isChecked()) {
+        if (QToolButton* more = qtReliance::toolbarExtension(m_toolbar);
+            more && more->isVisible() && !more->isChecked()) {
             // Unfolded, the buttons wrap onto rows of their own below.
             m_foldedHeight = m_toolbar->maximumHeight();
             m_toolbar->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -155,9 +157,7 @@ bool ToolbarKeys::toolbarKey(QToolButton* button, const QKeyEvent& event)
         return plain;
     case Qt::Key_Escape:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        leave();
-        return true;
+    case Qt::Key_Backtab: leave(); return true;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -168,8 +168,7 @@ bool ToolbarKeys::toolbarKey(QToolButton* button, const QKeyEvent& event)
         leave();
         button->click();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

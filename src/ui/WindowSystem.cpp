@@ -6,9 +6,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,8 +32,7 @@ namespace {
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
-template <typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
 
 // The X server under an xcb platform, and the window properties a window
 // manager reads and writes. The offscreen platform offers the X11 interface
@@ -60,8 +59,8 @@ public:
     {
         if (name == XCB_ATOM_NONE)
             return {};
-        const ReplyPointer<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 4096), nullptr));
+        const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 4096), nullptr));
         if (!reply || reply->type != type)
             return {};
         return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -157,7 +156,8 @@ public:
             return false;
         // Answers come in the order the requests went out.
         const quint64 ticket = m_waiting.front().ticket;
-        QMetaObject::invokeMethod(this, [this, ticket] { finish(ticket, true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, ticket] { finish(ticket, true); }, Qt::QueuedConnection);
         return true;
     }
 
@@ -205,7 +205,7 @@ bool platformMaximizes(QWidget* window)
         return atom != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), atom) != supported.end();
     };
     return supports("_NET_WM_STATE") && supports("_NET_WM_STATE_MAXIMIZED_VERT")
-        && supports("_NET_WM_STATE_MAXIMIZED_HORZ");
+           && supports("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 // A fixed dialog's title bar has a close box only. Qt writes motif hints

@@ -85,9 +85,10 @@ void AboutTest::texts()
     QCOMPARE(about()->lblTitle->text(), QStringLiteral("Quorin Prime"));
     QCOMPARE(about()->lblVersion->text(), QStringLiteral("Version: 1.1.5 (October 2010)"));
     QCOMPARE(about()->lblFirstVersion->text(), QStringLiteral("The first version was released in 2001"));
-    QCOMPARE(about()->lblDisclaimer->text(),
-             QStringLiteral("Disclaimer: The developer disclaims all responsibility for any problem arising from the use "
-                            "of this application. "));
+    QCOMPARE(
+        about()->lblDisclaimer->text(),
+        QStringLiteral("Disclaimer: The developer disclaims all responsibility for any problem arising from the use "
+                       "of this application. "));
     const QStringList credit = about()->lblDescription->text().split(QStringLiteral("\r\n"));
     QCOMPARE(credit.size(), 4);
     QVERIFY(credit.first().startsWith(QStringLiteral("Written by ")));

@@ -235,7 +235,9 @@ QString checkSelection(const QImage& image, const QRect& area, QColor face)
     const QColor glyph = farthest(image, selected, behind);
     const double ratio = contrast(glyph, behind);
     if (ratio < 4.5)
-        return QStringLiteral("selected text %1 on %2, contrast %3 < 4.5").arg(describe(glyph), describe(behind)).arg(ratio, 0, 'f', 2);
+        return QStringLiteral("selected text %1 on %2, contrast %3 < 4.5")
+            .arg(describe(glyph), describe(behind))
+            .arg(ratio, 0, 'f', 2);
     return {};
 }
 
@@ -364,7 +366,10 @@ QStringList checkForm(QWidget* form)
         const QColor face = dominant(image, option->rect().translated(option->mapTo(form, QPoint(0, 0))));
         const double ratio = contrast(farthest(image, indicator, face), face);
         if (ratio < 3.0)
-            faults << QStringLiteral("%1: indicator contrast %2 < 3 on %3").arg(name).arg(ratio, 0, 'f', 2).arg(describe(face));
+            faults << QStringLiteral("%1: indicator contrast %2 < 3 on %3")
+                          .arg(name)
+                          .arg(ratio, 0, 'f', 2)
+                          .arg(describe(face));
         const QColor centre(image.pixel(indicator.center()));
         if (option->isChecked())
             marks << qMakePair(name, centre);
@@ -431,9 +436,13 @@ void ContrastTest::readableUnderEveryDesktop_data()
         Window window;
         std::initializer_list<State> states;
     } windows[] = {
-        {"factorization", Window::Factorization, {State::Idle, State::Entering, State::Selected, State::Running, State::Done}},
+        {"factorization",
+         Window::Factorization,
+         {State::Idle, State::Entering, State::Selected, State::Running, State::Done}},
         {"prime list", Window::PrimeList, {State::Idle, State::Entering, State::Selected, State::Done}},
-        {"prime count", Window::PrimeCount, {State::Idle, State::Entering, State::Selected, State::Running, State::Done}},
+        {"prime count",
+         Window::PrimeCount,
+         {State::Idle, State::Entering, State::Selected, State::Running, State::Done}},
         {"about", Window::About, {State::Idle}},
     };
     const char* stateNames[] = {"idle", "entering", "selected", "running", "done"};
@@ -445,7 +454,7 @@ void ContrastTest::readableUnderEveryDesktop_data()
         for (const auto& window : windows) {
             for (State state : window.states) {
                 const QString name = setup + QLatin1Char('/') + QLatin1String(window.name) + QLatin1Char('/')
-                    + QLatin1String(stateNames[int(state)]);
+                                     + QLatin1String(stateNames[int(state)]);
                 QTest::newRow(qPrintable(name)) << dark << window.window << state;
             }
         }

@@ -94,14 +94,13 @@ void ExitStatusTest::saysInOneLineWhyItCannotStart_data()
     const QString noDisplay = QStringLiteral("quorin-prime: no display available (set DISPLAY, or run it under Xvfb)");
     QTest::newRow("no display, the toolkit's choice") << QStringList{} << false << noDisplay;
     QTest::newRow("no display, X11 chosen") << QStringList{"QT_QPA_PLATFORM=xcb"} << false << noDisplay;
-    QTest::newRow("misspelt platform")
-        << QStringList{"QT_QPA_PLATFORM=xbc", "DISPLAY=:0"} << false
-        << "quorin-prime: cannot open a window: xbc: no such platform plugin (available: ";
+    QTest::newRow("misspelt platform") << QStringList{
+        "QT_QPA_PLATFORM=xbc",
+        "DISPLAY=:0"} << false << "quorin-prime: cannot open a window: xbc: no such platform plugin (available: ";
     // Screen 99 of a display: refused whether or not a server runs there,
     // since no X server is built with so many screens.
-    QTest::newRow("X server gone")
-        << QStringList{"DISPLAY=:97.99"} << false
-        << "quorin-prime: cannot open a window: xcb: could not connect to display :97.99";
+    QTest::newRow("X server gone") << QStringList{"DISPLAY=:97.99"} << false
+                                   << "quorin-prime: cannot open a window: xcb: could not connect to display :97.99";
     QTest::newRow("Wayland chosen, no compositor")
         << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=quorin-none"} << false
         << "quorin-prime: cannot open a window: wayland: Failed to create wl_display (No such file or directory)";
@@ -119,7 +118,8 @@ void ExitStatusTest::saysInOneLineWhyItCannotStart()
     QFETCH(bool, withoutWayland);
     QFETCH(QString, line);
 
-    const QString wayland = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
+    const QString wayland =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
     if (QTest::currentDataTag() == QLatin1String("Wayland chosen, no compositor") && !QFile::exists(wayland))
         QSKIP("qt6-wayland is not installed");
 
@@ -163,12 +163,12 @@ void ExitStatusTest::answersItsCommandLine_data()
     // the no-display line; offscreen, it would never end.
     QTest::newRow("--help") << QStringList{"--help"} << QString() << 0 << usage << QString();
     QTest::newRow("-h") << QStringList{"-h"} << QString() << 0 << usage << QString();
-    QTest::newRow("--help where a window could open") << QStringList{"--help"} << "offscreen" << 0 << usage
-                                                      << QString();
+    QTest::newRow("--help where a window could open")
+        << QStringList{"--help"} << "offscreen" << 0 << usage << QString();
     QTest::newRow("--version") << QStringList{"--version"} << QString() << 0 << version << QString();
     QTest::newRow("-v") << QStringList{"-v"} << QString() << 0 << version << QString();
-    QTest::newRow("--version where a window could open") << QStringList{"--version"} << "offscreen" << 0 << version
-                                                         << QString();
+    QTest::newRow("--version where a window could open")
+        << QStringList{"--version"} << "offscreen" << 0 << version << QString();
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << QString() << 1 << QString()
                                     << "quorin-prime: Unknown option 'frobnicate'.\n\n" + usage;
     QTest::newRow("unknown option where a window could open")
@@ -211,7 +211,8 @@ void ExitStatusTest::answersItsCommandLine()
     // The usage lists both options, whichever way it is shown.
     for (const QString& shown : {out, err}) {
         if (shown.startsWith(QLatin1String("Usage")) || shown.contains(QLatin1String("\nUsage")))
-            QVERIFY2(shown.contains(QLatin1String("--help")) && shown.contains(QLatin1String("--version")), qPrintable(shown));
+            QVERIFY2(shown.contains(QLatin1String("--help")) && shown.contains(QLatin1String("--version")),
+                     qPrintable(shown));
     }
     QCOMPARE(process.exitCode(), status);
 }

@@ -88,7 +88,8 @@ void KeyboardOnlyTest::toolbarButtons_data()
         // The main window so narrow that the last buttons stand behind the
         // toolbar's overflow arrow.
         QTest::addRow("%s, its shortcut, narrow window", names[index - 1]) << index << Way::Shortcut << true;
-        QTest::addRow("%s, F10, arrows, Enter, narrow window", names[index - 1]) << index << Way::F10ArrowsEnter << true;
+        QTest::addRow("%s, F10, arrows, Enter, narrow window", names[index - 1])
+            << index << Way::F10ArrowsEnter << true;
     }
 }
 
@@ -166,9 +167,7 @@ void KeyboardOnlyTest::toolbarButtons()
         QCOMPARE(focused(), f->Text1);
         break;
     }
-    case 5:
-        QVERIFY(ui::programEnding());
-        break;
+    case 5: QVERIFY(ui::programEnding()); break;
     }
     settle();
 }

@@ -77,7 +77,9 @@ void LifetimeTest::openAndCloseLeavesNothing()
     QPixmapCache::setCacheLimit(64);
     const auto restoreCache = qScopeGuard([cacheLimit] { QPixmapCache::setCacheLimit(cacheLimit); });
 
-    const int rounds = qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS") > 0 ? qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS") : 500;
+    const int rounds = qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("QUORIN_LIFETIME_ROUNDS")
+                           : 500;
     long memoryAfterWarmUp = 0;
     for (int round = 0; round < rounds; ++round) {
         program.pressToolbarButton(button);
@@ -113,9 +115,7 @@ void LifetimeTest::openAndCloseLeavesNothing()
             }
             break;
         }
-        default:
-            form = main.about;
-            break;
+        default: form = main.about; break;
         }
         QVERIFY(form && (form->isLoaded() || computing));
         if (form->isLoaded())
@@ -159,8 +159,8 @@ void LifetimeTest::closedWithTheMouseOverAResult()
     program.pressToolbarButton(button);
     MDIForm1& main = program.main();
     ui::Form* form = button == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
-                   : button == ToolbarButton::List          ? static_cast<ui::Form*>(main.primeList)
-                   : button == ToolbarButton::Count         ? static_cast<ui::Form*>(main.primeCount)
+                     : button == ToolbarButton::List        ? static_cast<ui::Form*>(main.primeList)
+                     : button == ToolbarButton::Count       ? static_cast<ui::Form*>(main.primeCount)
                                                             : static_cast<ui::Form*>(main.about);
     QVERIFY(form);
     auto* result = form->findChild<QWidget*>(label);

@@ -15,8 +15,8 @@
 #include <memory>
 
 using testsupport::click;
-using testsupport::Program;
 using testsupport::pressToolbarButton;
+using testsupport::Program;
 using testsupport::runningMainWindow;
 using testsupport::settle;
 
@@ -73,11 +73,16 @@ void MainWindowTest::toolbarButtons_data()
     QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("1") << ToolbarButton::Factorization << "Factorization  " << "Factorization into Prime Factors";
-    QTest::newRow("2") << ToolbarButton::List << "List   " << "List of Prime Numbers [2 - 214749239]";
-    QTest::newRow("3") << ToolbarButton::Count << "Count" << "Prime Count [1 - 214749263]";
-    QTest::newRow("4") << ToolbarButton::About << "About" << "Quorin Prime Info";
-    QTest::newRow("5") << ToolbarButton::Exit << "Exit" << "Exit Quorin Prime";
+    QTest::newRow("1") << ToolbarButton::Factorization << "Factorization  "
+                       << "Factorization into Prime Factors";
+    QTest::newRow("2") << ToolbarButton::List << "List   "
+                       << "List of Prime Numbers [2 - 214749239]";
+    QTest::newRow("3") << ToolbarButton::Count << "Count"
+                       << "Prime Count [1 - 214749263]";
+    QTest::newRow("4") << ToolbarButton::About << "About"
+                       << "Quorin Prime Info";
+    QTest::newRow("5") << ToolbarButton::Exit << "Exit"
+                       << "Exit Quorin Prime";
 }
 
 void MainWindowTest::toolbarButtons()
@@ -134,8 +139,8 @@ void MainWindowTest::minimizedChildWindow()
         if (action->isVisible() && !action->isSeparator())
             offered << action->text().remove(QLatin1Char('&'));
     }
-    const QStringList expected = minimizable ? QStringList{"Restore", "Move", "Minimize", "Close"}
-                                             : QStringList{"Move", "Close"};
+    const QStringList expected =
+        minimizable ? QStringList{"Restore", "Move", "Minimize", "Close"} : QStringList{"Move", "Close"};
     QCOMPARE(offered, expected);
     if (!minimizable)
         return;
@@ -152,7 +157,8 @@ void MainWindowTest::minimizedChildWindow()
 
     const QPoint onTitle(frame->width() / 2, frame->height() / 2);
     // The pointer comes to rest on the title bar first, as a hand moves it.
-    QMouseEvent hover(QEvent::MouseMove, onTitle, frame->mapToGlobal(onTitle), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent hover(QEvent::MouseMove, onTitle, frame->mapToGlobal(onTitle), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(frame, &hover);
     QTest::mouseDClick(frame, Qt::LeftButton, {}, onTitle);
     settle();
@@ -196,7 +202,8 @@ void MainWindowTest::programEndsWithStatusZero_data()
     QTest::newRow("main window closed during a factorization") << Running::Factorization << Ending::MainWindowClosed;
     QTest::newRow("Exit during a count") << Running::Count << Ending::Exit;
     QTest::newRow("main window closed during a count") << Running::Count << Ending::MainWindowClosed;
-    QTest::newRow("About outlives the main window, its OK ends") << Running::Nothing << Ending::AboutOkAfterMainWindowClosed;
+    QTest::newRow("About outlives the main window, its OK ends")
+        << Running::Nothing << Ending::AboutOkAfterMainWindowClosed;
     QTest::newRow("About outlives the main window closed during a count")
         << Running::Count << Ending::AboutOkAfterMainWindowClosed;
 }
@@ -229,9 +236,7 @@ void MainWindowTest::programEndsWithStatusZero()
         };
         acted = true;
         switch (running) {
-        case Running::Nothing:
-            end();
-            break;
+        case Running::Nothing: end(); break;
         case Running::Factorization:
             testsupport::duringNextYield(end);
             QTest::keyClicks(main->factorization->Text1, QStringLiteral("999999937"));

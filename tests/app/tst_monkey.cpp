@@ -11,8 +11,8 @@
 
 #include "numeric/Numeric.h"
 #include "ui/Form.h"
-#include "ui/ServiceHooks.h"
 #include "ui/ProgramEnd.h"
+#include "ui/ServiceHooks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,12 +32,13 @@
 namespace {
 
 const QStringList NastyTexts = {
-    QStringLiteral("-50"), QStringLiteral(" 12 "), QStringLiteral("12.5"), QStringLiteral("1e3"),
-    QStringLiteral("-1e10"), QStringLiteral("1,000"), QStringLiteral("1e999"), QStringLiteral("abc"),
-    QStringLiteral("99999999999"), QStringLiteral("-2147483e3"), QStringLiteral("0x10"),
-    QString::fromUtf8("\xd9\xa3\xd9\xa4"), QStringLiteral("+7"), QStringLiteral("214749263"),
-    QStringLiteral("214748264"), QStringLiteral("0"), QStringLiteral(""), QStringLiteral("00000000000000000017"),
-    QStringLiteral("1\r\n2"), QStringLiteral("3.5e2x"),
+    QStringLiteral("-50"),        QStringLiteral(" 12 "),      QStringLiteral("12.5"),
+    QStringLiteral("1e3"),        QStringLiteral("-1e10"),     QStringLiteral("1,000"),
+    QStringLiteral("1e999"),      QStringLiteral("abc"),       QStringLiteral("99999999999"),
+    QStringLiteral("-2147483e3"), QStringLiteral("0x10"),      QString::fromUtf8("\xd9\xa3\xd9\xa4"),
+    QStringLiteral("+7"),         QStringLiteral("214749263"), QStringLiteral("214748264"),
+    QStringLiteral("0"),          QStringLiteral(""),          QStringLiteral("00000000000000000017"),
+    QStringLiteral("1\r\n2"),     QStringLiteral("3.5e2x"),
 };
 
 const QString CountingMessage = QStringLiteral("Counting");
@@ -88,7 +89,8 @@ std::pair<QString, QString> expectedCountLabels(int lower, int reached, bool dis
     const testsupport::PrimeCounts counts = testsupport::countPrimes(lower, reached, disjoined);
     if (counts.primes == 0)
         return {QStringLiteral("0"), QString()};
-    return {QString::number(counts.primes), counts.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(counts.pairs)};
+    return {QString::number(counts.primes),
+            counts.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(counts.pairs)};
 }
 
 // What is wrong with `result` as the factorization of `number`, or empty.
@@ -143,7 +145,10 @@ public:
             ui::testing::setYieldOnEveryCall(false);
             m_program.reset();
         }
-        return m_failure.isEmpty() ? QString() : QStringLiteral("seed %1: %2\n  after: %3").arg(m_seed).arg(m_failure, m_log.join(QStringLiteral(", ")));
+        return m_failure.isEmpty() ? QString()
+                                   : QStringLiteral("seed %1: %2\n  after: %3")
+                                         .arg(m_seed)
+                                         .arg(m_failure, m_log.join(QStringLiteral(", ")));
     }
 
 private:
@@ -202,9 +207,7 @@ private:
             QTest::keyClick(box, Qt::Key_Home);
             QTest::keyClick(box, Qt::Key_Delete);
             break;
-        case 2:
-            typeNumber(box, name);
-            break;
+        case 2: typeNumber(box, name); break;
         default: {
             const QString text = randomKeys();
             note(name + QStringLiteral(" type ") + text);
@@ -255,22 +258,23 @@ private:
         int skip = chance(70) ? 0 : pick(60);
         auto* inside = new QTimer(&m_context);
         inside->setSingleShot(true);
-        QObject::connect(inside, &QTimer::timeout, &m_context, [this, inside, depth, mustStop, running, pending, skip]() mutable {
-            if (skip-- > 0)
-                return inside->start(0);
-            note(QStringLiteral("{"));
-            if (pending)
-                drain(*pending, depth + 1);
-            else if (depth < 3 && chance(70))
-                burst(depth + 1, {}, running);
-            else {
-                for (int i = 1 + pick(4); i > 0 && m_failure.isEmpty(); --i)
-                    step(depth + 1);
-            }
-            if (mustStop && m_failure.isEmpty())
-                stopTheCount();
-            note(QStringLiteral("}"));
-        });
+        QObject::connect(inside, &QTimer::timeout, &m_context,
+                         [this, inside, depth, mustStop, running, pending, skip]() mutable {
+                             if (skip-- > 0)
+                                 return inside->start(0);
+                             note(QStringLiteral("{"));
+                             if (pending)
+                                 drain(*pending, depth + 1);
+                             else if (depth < 3 && chance(70))
+                                 burst(depth + 1, {}, running);
+                             else {
+                                 for (int i = 1 + pick(4); i > 0 && m_failure.isEmpty(); --i)
+                                     step(depth + 1);
+                             }
+                             if (mustStop && m_failure.isEmpty())
+                                 stopTheCount();
+                             note(QStringLiteral("}"));
+                         });
         inside->start(0);
         action();
         delete inside;
@@ -284,8 +288,14 @@ private:
         if (!count || !count->isLoaded() || count->lblMessage->caption() != CountingMessage)
             return;
         switch (pick(5)) {
-        case 0: press(count->optDisjoined->isChecked() ? count->optPair : count->optDisjoined, QStringLiteral("count stop by mode")); break;
-        case 1: note(QStringLiteral("count close box")); count->outerWindow()->close(); break;
+        case 0:
+            press(count->optDisjoined->isChecked() ? count->optPair : count->optDisjoined,
+                  QStringLiteral("count stop by mode"));
+            break;
+        case 1:
+            note(QStringLiteral("count close box"));
+            count->outerWindow()->close();
+            break;
         case 2: press(count->cmdExit, QStringLiteral("count Quit")); break;
         default: press(count->cmdClear, QStringLiteral("count Cancel"));
         }
@@ -296,9 +306,7 @@ private:
     {
         switch (pick(13)) {
         case 0:
-        case 1:
-            pressToolbar(1 + pick(4));
-            break;
+        case 1: pressToolbar(1 + pick(4)); break;
         case 2:
         case 3:
         case 4:
@@ -331,7 +339,7 @@ private:
     // follows them.
     void burst(int depth, std::function<void()> last = {}, std::optional<Window> busy = {})
     {
-        static const Window weighted[] = {Factorization, Factorization, Factorization, PrimeList, PrimeList,
+        static const Window weighted[] = {Factorization, Factorization, Factorization, PrimeList,  PrimeList,
                                           PrimeCount,    PrimeCount,    PrimeCount,    PrimeCount, About};
         Burst burst;
         burst.left = 2 + pick(5);
@@ -423,7 +431,9 @@ private:
             if (!c->Text1->isEnabled()) {
                 switch (pick(6)) {
                 case 0:
-                case 1: press(c->optDisjoined->isChecked() ? c->optPair : c->optDisjoined, QStringLiteral("count mode")); break;
+                case 1:
+                    press(c->optDisjoined->isChecked() ? c->optPair : c->optDisjoined, QStringLiteral("count mode"));
+                    break;
                 case 2: leave(c, QStringLiteral("count")); break;
                 default: press(c->cmdClear, QStringLiteral("count Cancel"));
                 }
@@ -447,14 +457,12 @@ private:
             }
             break;
         }
-        default:
-            useAbout();
+        default: useAbout();
         }
     }
 
     // Quit or the close box.
-    template <class Calculator>
-    void leave(Calculator* window, const QString& name)
+    template <class Calculator> void leave(Calculator* window, const QString& name)
     {
         if (chance(50))
             press(window->cmdExit, name + QStringLiteral(" Quit"));
@@ -479,25 +487,18 @@ private:
         frmPrimeFactorization* f = main().factorization;
         switch (pick(8)) {
         case 0:
-        case 1:
-            typeInto(f->Text1, QStringLiteral("factor entry"));
-            break;
+        case 1: typeInto(f->Text1, QStringLiteral("factor entry")); break;
         case 2:
         case 3:
-        case 6:
-            runFactorization(f, depth, pick(3) != 0);
-            break;
-        case 4:
-            press(f->cmdClear, QStringLiteral("factor Clear"));
-            break;
+        case 6: runFactorization(f, depth, pick(3) != 0); break;
+        case 4: press(f->cmdClear, QStringLiteral("factor Clear")); break;
         case 5:
             if (f->Text1->isEnabled()) {
                 note(QStringLiteral("factor click box"));
                 QTest::mouseClick(f->Text1, Qt::LeftButton);
             }
             break;
-        default:
-            leave(f, QStringLiteral("factor"));
+        default: leave(f, QStringLiteral("factor"));
         }
     }
 
@@ -545,15 +546,16 @@ private:
         case 4: listBrowse(l, std::min(choice, 3)); break;
         case 5:
         case 6: typeInto(l->txtEnter, QStringLiteral("list entry")); break;
-        case 7: press(QList<QAbstractButton*>{l->Option1, l->Option2, l->Option3}[pick(3)], QStringLiteral("list width")); break;
+        case 7:
+            press(QList<QAbstractButton*>{l->Option1, l->Option2, l->Option3}[pick(3)], QStringLiteral("list width"));
+            break;
         case 8: press(chance(50) ? l->optDisjoined : l->optDisFalse, QStringLiteral("list mode")); break;
         case 9:
             note(QStringLiteral("list tool tips"));
             for (ui::Label* label : {l->lblResult, l->lblPair, l->lblCount})
                 QTest::mouseMove(label, QPoint(5 + pick(20), 5));
             break;
-        default:
-            leave(l, QStringLiteral("list"));
+        default: leave(l, QStringLiteral("list"));
         }
     }
 
@@ -561,9 +563,18 @@ private:
     void listBrowse(frmPrimeList* l, int button)
     {
         switch (button) {
-        case 0: press(l->cmdList, QStringLiteral("list List")); checkListing(); break;
-        case 1: press(l->cmdNext, QStringLiteral("list Next")); checkListing(); break;
-        case 2: press(l->cmdPrevious, QStringLiteral("list Previous")); checkListing(); break;
+        case 0:
+            press(l->cmdList, QStringLiteral("list List"));
+            checkListing();
+            break;
+        case 1:
+            press(l->cmdNext, QStringLiteral("list Next"));
+            checkListing();
+            break;
+        case 2:
+            press(l->cmdPrevious, QStringLiteral("list Previous"));
+            checkListing();
+            break;
         default: {
             const bool ok = l->cmdClear->text() == QStringLiteral("&OK");
             press(l->cmdClear, QStringLiteral("list Clear/OK"));
@@ -680,7 +691,8 @@ private:
         for (auto& seen : m_closed) {
             if (seen.first == form) {
                 if (seen.second != captions)
-                    fail(QStringLiteral("%1 written after it closed").arg(QString::fromLatin1(form->metaObject()->className())));
+                    fail(QStringLiteral("%1 written after it closed")
+                             .arg(QString::fromLatin1(form->metaObject()->className())));
                 return;
             }
         }
@@ -712,13 +724,16 @@ private:
             const QString reachedText = c->lblUEndpoint->caption();
             bool reachedOk = false;
             const int reached = reachedText.toInt(&reachedOk);
-            if (reachedText.isEmpty() ? message == DoneMessage
-                                      : !reachedOk || reached < lower || reached > upper || (message == DoneMessage && reached != upper))
+            if (reachedText.isEmpty()
+                    ? message == DoneMessage
+                    : !reachedOk || reached < lower || reached > upper || (message == DoneMessage && reached != upper))
                 return fail(QStringLiteral("count shows ") + shown);
-            const auto expected = reachedText.isEmpty() ? std::pair<QString, QString>()
-                                                        : expectedCountLabels(lower, reached, c->optDisjoined->isChecked());
+            const auto expected = reachedText.isEmpty()
+                                      ? std::pair<QString, QString>()
+                                      : expectedCountLabels(lower, reached, c->optDisjoined->isChecked());
             if (c->lblPrimeCount->caption() != expected.first || c->lblPair->caption() != expected.second)
-                fail(QStringLiteral("count shows %1, a fresh sieve %2 and '%3'").arg(shown, expected.first, expected.second));
+                fail(QStringLiteral("count shows %1, a fresh sieve %2 and '%3'")
+                         .arg(shown, expected.first, expected.second));
         } else if (message.isEmpty() && !c->Text1->isEnabled() && isDigits(lowerText) && isDigits(upperText)) {
             const qint64 first = lowerText.toLongLong();
             const qint64 second = upperText.toLongLong();
@@ -781,8 +796,8 @@ private:
             return;
         const int lower = l->lblLowerLimit->caption().toInt();
         const int upper = l->lblUpperLimit->caption().toInt();
-        const testsupport::Listing expected
-            = testsupport::expectedListing(testsupport::sievePrimes(lower, upper), l->optDisjoined->isChecked());
+        const testsupport::Listing expected =
+            testsupport::expectedListing(testsupport::sievePrimes(lower, upper), l->optDisjoined->isChecked());
         if (result != expected.result || l->lblPair->caption() != expected.pair
             || (upper >= 2 && l->lblCount->caption() != expected.count))
             fail(QStringLiteral("listing of %1..%2 differs from a fresh one").arg(lower).arg(upper));
@@ -815,8 +830,8 @@ private slots:
 void MonkeyTest::randomUseBreaksNoInvariant()
 {
     const int sequences = qEnvironmentVariableIntValue("QUORIN_MONKEY_SEQUENCES") > 0
-        ? qEnvironmentVariableIntValue("QUORIN_MONKEY_SEQUENCES")
-        : 60;
+                              ? qEnvironmentVariableIntValue("QUORIN_MONKEY_SEQUENCES")
+                              : 60;
     bool replay = false;
     const quint32 only = quint32(qEnvironmentVariableIntValue("QUORIN_MONKEY_SEED", &replay));
     for (int i = 0; i < (replay ? 1 : sequences); ++i) {

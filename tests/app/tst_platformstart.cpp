@@ -19,7 +19,9 @@ PlatformMessage xcbCannotConnect(const QString& display = {})
 
 PlatformMessage couldNotLoad(const QString& platform)
 {
-    return {"qt.qpa.plugin", QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.").arg(platform)};
+    return {
+        "qt.qpa.plugin",
+        QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.").arg(platform)};
 }
 
 PlatformMessage couldNotFind(const QString& platform)
@@ -31,11 +33,13 @@ PlatformMessage fatal(const QString& available = Available)
 {
     return {"default", QStringLiteral("This application failed to start because no Qt platform plugin could be "
                                       "initialized. Reinstalling the application may fix this problem.\n\n"
-                                      "Available platform plugins are: %1.\n").arg(available)};
+                                      "Available platform plugins are: %1.\n")
+                           .arg(available)};
 }
 
 const PlatformMessage NoWlDisplay{"", QStringLiteral("Failed to create wl_display (No such file or directory)")};
-const PlatformMessage RuntimeFolder{"", QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-u'")};
+const PlatformMessage RuntimeFolder{
+    "", QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-u'")};
 
 const QString NoDisplay = QStringLiteral("no display available (set DISPLAY, or run it under Xvfb)");
 const QString InstallWayland = QStringLiteral("but Qt's Wayland platform plugin is not installed: install qt6-wayland "
@@ -63,21 +67,24 @@ void PlatformStartTest::reason_data()
     QTest::addColumn<QString>("line");
 
     using Messages = QList<PlatformMessage>;
-    QTest::newRow("no display at all")
-        << DisplayEnvironment{} << Messages{RuntimeFolder, xcbCannotConnect(), couldNotLoad("xcb"), fatal()} << NoDisplay;
-    QTest::newRow("no display, xcb chosen")
-        << DisplayEnvironment{.platform = "xcb"} << Messages{xcbCannotConnect(), couldNotLoad("xcb"), fatal()} << NoDisplay;
-    QTest::newRow("no display, Wayland chosen")
-        << DisplayEnvironment{.platform = "wayland"} << Messages{NoWlDisplay, couldNotLoad("wayland"), fatal()} << NoDisplay;
+    QTest::newRow("no display at all") << DisplayEnvironment{}
+                                       << Messages{RuntimeFolder, xcbCannotConnect(), couldNotLoad("xcb"), fatal()}
+                                       << NoDisplay;
+    QTest::newRow("no display, xcb chosen") << DisplayEnvironment{.platform = "xcb"}
+                                            << Messages{xcbCannotConnect(), couldNotLoad("xcb"), fatal()} << NoDisplay;
+    QTest::newRow("no display, Wayland chosen") << DisplayEnvironment{.platform = "wayland"}
+                                                << Messages{NoWlDisplay, couldNotLoad("wayland"), fatal()} << NoDisplay;
     QTest::newRow("a Wayland session type but no display")
         << DisplayEnvironment{.sessionType = "wayland"}
-        << Messages{NoWlDisplay, couldNotLoad("wayland"), xcbCannotConnect(), couldNotLoad("xcb"), fatal()} << NoDisplay;
-    QTest::newRow("X server gone")
-        << DisplayEnvironment{.display = ":77"} << Messages{xcbCannotConnect(":77"), couldNotLoad("xcb"), fatal()}
-        << "cannot open a window: xcb: could not connect to display :77";
-    QTest::newRow("misspelt platform")
-        << DisplayEnvironment{.display = ":0", .platform = "xbc"} << Messages{couldNotFind("xbc"), fatal()}
-        << "cannot open a window: xbc: no such platform plugin (available: " + Available + ")";
+        << Messages{NoWlDisplay, couldNotLoad("wayland"), xcbCannotConnect(), couldNotLoad("xcb"), fatal()}
+        << NoDisplay;
+    QTest::newRow("X server gone") << DisplayEnvironment{.display = ":77"}
+                                   << Messages{xcbCannotConnect(":77"), couldNotLoad("xcb"), fatal()}
+                                   << "cannot open a window: xcb: could not connect to display :77";
+    QTest::newRow("misspelt platform") << DisplayEnvironment{.display = ":0", .platform = "xbc"}
+                                       << Messages{couldNotFind("xbc"), fatal()}
+                                       << "cannot open a window: xbc: no such platform plugin (available: " + Available
+                                              + ")";
     QTest::newRow("misspelt platform without a display")
         << DisplayEnvironment{.platform = "xbc"} << Messages{couldNotFind("xbc"), fatal()}
         << "cannot open a window: xbc: no such platform plugin (available: " + Available + ")";
@@ -94,9 +101,9 @@ void PlatformStartTest::reason_data()
         << DisplayEnvironment{.sessionType = "wayland"}
         << Messages{couldNotFind("wayland"), xcbCannotConnect(), couldNotLoad("xcb"), fatal("offscreen, xcb")}
         << "this is a Wayland session, " + InstallWayland;
-    QTest::newRow("Wayland chosen without the plugin")
-        << DisplayEnvironment{.display = ":0", .platform = "wayland"} << Messages{couldNotFind("wayland"), fatal("offscreen, xcb")}
-        << "QT_QPA_PLATFORM asks for Wayland, " + InstallWayland;
+    QTest::newRow("Wayland chosen without the plugin") << DisplayEnvironment{.display = ":0", .platform = "wayland"}
+                                                       << Messages{couldNotFind("wayland"), fatal("offscreen, xcb")}
+                                                       << "QT_QPA_PLATFORM asks for Wayland, " + InstallWayland;
     QTest::newRow("Wayland session, X chosen, X server gone")
         << DisplayEnvironment{.display = ":77", .waylandDisplay = "wayland-0", .platform = "xcb"}
         << Messages{xcbCannotConnect(":77"), couldNotLoad("xcb"), fatal("offscreen, xcb")}
@@ -105,7 +112,8 @@ void PlatformStartTest::reason_data()
         << DisplayEnvironment{.platform = "eglfs"} << Messages{couldNotLoad("eglfs"), fatal()}
         << "cannot open a window: eglfs: it did not start";
     QTest::newRow("a fatal message of another kind")
-        << DisplayEnvironment{.display = ":0"} << Messages{{"default", "Cannot mix incompatible Qt library versions\nmore"}}
+        << DisplayEnvironment{.display = ":0"}
+        << Messages{{"default", "Cannot mix incompatible Qt library versions\nmore"}}
         << "cannot open a window: Cannot mix incompatible Qt library versions";
 }
 

@@ -5,8 +5,8 @@
 
 #include "support/TestSupport.h"
 
-#include "app/MDIForm1.h"
 #include "about/frmAbout.h"
+#include "app/MDIForm1.h"
 #include "ui/Form.h"
 
 #include <QAbstractButton>

@@ -118,22 +118,28 @@ void FactorizationTest::factorizes_data()
     QTest::addColumn<QString>("display");
 
     auto factors = [](const char* entry) { return QStringLiteral("The prime factors of %1 ").arg(entry); };
-    QTest::newRow("2, no candidate tried") << "2" << false << "2 is a prime number." << "";
-    QTest::newRow("3") << "3" << true << "3 is a prime number." << "";
+    QTest::newRow("2, no candidate tried") << "2" << false << "2 is a prime number."
+                                           << "";
+    QTest::newRow("3") << "3" << true << "3 is a prime number."
+                       << "";
     QTest::newRow("4") << "4" << false << "2 ^ 2" << factors("4");
     QTest::newRow("6, cofactor appended") << "6" << true << "2 ^ 1 , 3 ^ 1" << factors("6");
     QTest::newRow("12, wide separator") << "12" << false << "2 ^ 2  ,  3 ^ 1" << factors("12");
     QTest::newRow("14") << "14" << false << "2 ^ 1 , 7 ^ 1" << factors("14");
     QTest::newRow("99") << "99" << true << "3 ^ 2 , 11 ^ 1" << factors("99");
     QTest::newRow("0012 as typed") << "0012" << false << "2 ^ 2  ,  3 ^ 1" << factors("0012");
-    QTest::newRow("000000007") << "000000007" << false << "7 is a prime number." << "";
-    QTest::newRow("97") << "97" << false << "97 is a prime number." << "";
+    QTest::newRow("000000007") << "000000007" << false << "7 is a prime number."
+                               << "";
+    QTest::newRow("97") << "97" << false << "97 is a prime number."
+                        << "";
     QTest::newRow("nine nines") << "999999999" << false << "3 ^ 4  ,  37 ^ 1 , 333667 ^ 1" << factors("999999999");
     QTest::newRow("2^29") << "536870912" << true << "2 ^ 29" << factors("536870912");
-    QTest::newRow("primes 2 to 23") << "223092870" << false
-                                    << "2 ^ 1  ,  3 ^ 1  ,  5 ^ 1  ,  7 ^ 1  ,  11 ^ 1  ,  13 ^ 1  ,  17 ^ 1  ,  19 ^ 1  ,  23 ^ 1"
-                                    << factors("223092870");
-    QTest::newRow("largest nine-digit prime") << "999999937" << false << "999999937 is a prime number." << "";
+    QTest::newRow("primes 2 to 23")
+        << "223092870" << false
+        << "2 ^ 1  ,  3 ^ 1  ,  5 ^ 1  ,  7 ^ 1  ,  11 ^ 1  ,  13 ^ 1  ,  17 ^ 1  ,  19 ^ 1  ,  23 ^ 1"
+        << factors("223092870");
+    QTest::newRow("largest nine-digit prime") << "999999937" << false << "999999937 is a prime number."
+                                              << "";
     QTest::newRow("square of a prime") << "49" << false << "7 ^ 2" << factors("49");
     QTest::newRow("three squares") << "999950884" << false << "2 ^ 2  ,  97 ^ 2  ,  163 ^ 2" << factors("999950884");
     QTest::newRow("largest nine-digit prime square") << "999002449" << false << "31607 ^ 2" << factors("999002449");
@@ -548,13 +554,15 @@ void FactorizationTest::aCountRunsNestedInsideTheYield()
     QCOMPARE(f()->lblResult->text(), QStringLiteral("999999937 is a prime number."));
     QCOMPARE(f()->lblDisplay->text(), QString());
     if (cancelled) {
-        for (ui::Label* label : {count->lblPrimeCount, count->lblPair, count->lblMessage, count->lblUEndpoint, count->lblLEndpoint})
+        for (ui::Label* label :
+             {count->lblPrimeCount, count->lblPair, count->lblMessage, count->lblUEndpoint, count->lblLEndpoint})
             QCOMPARE(label->text(), QString());
         QVERIFY(count->cmdPerform->isEnabled());
     } else {
         const testsupport::PrimeCounts expected = testsupport::countPrimes(Lower, Upper, disjoined);
         QCOMPARE(count->lblPrimeCount->text(), QString::number(expected.primes));
-        QCOMPARE(count->lblPair->text(), expected.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(expected.pairs));
+        QCOMPARE(count->lblPair->text(),
+                 expected.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(expected.pairs));
         QCOMPARE(count->lblMessage->text(), QStringLiteral("Done"));
         QCOMPARE(count->lblUEndpoint->text(), QString::number(Upper));
     }

@@ -148,8 +148,8 @@ void NumericTest::leadingValue_data()
     QTest::newRow("four hundred digits") << QString(400, u'7') << qInf();
     QTest::newRow("tiny with many digits") << QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1") << 0.0;
     QTest::newRow("below double") << "-1e999" << -qInf();
-    QTest::newRow("many digits, negative exponent") << QStringLiteral("1") + QString(400, u'0') + QStringLiteral("e-10")
-                                                    << qInf();
+    QTest::newRow("many digits, negative exponent")
+        << QStringLiteral("1") + QString(400, u'0') + QStringLiteral("e-10") << qInf();
     QTest::newRow("plus sign") << " +5" << 5.0;
     QTest::newRow("point then digits") << ".5" << 0.5;
     QTest::newRow("minus zero") << "-0" << 0.0;
@@ -202,8 +202,20 @@ void NumericTest::rootBound_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("bound");
-    const int rows[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {6, 2}, {7, 3}, {12, 3}, {13, 4},
-                           {99, 10}, {120, 11}, {999, 32}, {214749263, 14654}, {INT_MAX, 46341}};
+    const int rows[][2] = {{0, 0},
+                           {1, 1},
+                           {2, 1},
+                           {3, 2},
+                           {4, 2},
+                           {6, 2},
+                           {7, 3},
+                           {12, 3},
+                           {13, 4},
+                           {99, 10},
+                           {120, 11},
+                           {999, 32},
+                           {214749263, 14654},
+                           {INT_MAX, 46341}};
     for (const auto& row : rows)
         QTest::addRow("%d", row[0]) << row[0] << row[1];
 }
@@ -278,11 +290,13 @@ void NumericTest::errorTrapReportsThroughTheNearestTrap()
         checkedIncrement(l);
         steps << "unguarded after";
     };
-    const bool completed = ErrorTrap([&] {
-        steps << "handler before";
-        unguarded();
-        steps << "handler after";
-    }, outerMessages, report);
+    const bool completed = ErrorTrap(
+        [&] {
+            steps << "handler before";
+            unguarded();
+            steps << "handler after";
+        },
+        outerMessages, report);
     QVERIFY(!completed);
     QCOMPARE(steps, QStringList({"handler before", "unguarded before"}));
     QCOMPARE(reports, QStringList({"outer 6"}));
@@ -290,10 +304,12 @@ void NumericTest::errorTrapReportsThroughTheNearestTrap()
     // A guarded procedure reports its own error, and its caller carries on.
     steps.clear();
     reports.clear();
-    const bool outerCompleted = ErrorTrap([&] {
-        ErrorTrap([&] { throw RuntimeError(Overflow); }, innerMessages, report);
-        steps << "outer carried on";
-    }, outerMessages, report);
+    const bool outerCompleted = ErrorTrap(
+        [&] {
+            ErrorTrap([&] { throw RuntimeError(Overflow); }, innerMessages, report);
+            steps << "outer carried on";
+        },
+        outerMessages, report);
     QVERIFY(outerCompleted);
     QCOMPARE(steps, QStringList({"outer carried on"}));
     QCOMPARE(reports, QStringList({"inner 6"}));
@@ -315,15 +331,17 @@ void NumericTest::errorTrapTellsOverflowFromOtherErrors()
     QFETCH(Thrown, thrown);
     QFETCH(QString, message);
     QString reported;
-    ErrorTrap([&] {
-        switch (thrown) {
-        case Thrown::Overflow: TextToLong(QStringLiteral("2147483648")); break;
-        case Thrown::TypeMismatch: TextToLong(QStringLiteral("x")); break;
-        case Thrown::NotARuntimeError: throw std::bad_alloc();
-        case Thrown::LogicError: throw std::out_of_range("index 7");
-        case Thrown::NotAStandardException: throw 42;
-        }
-    }, TrapMessages{QStringLiteral("6"), QStringLiteral("other")}, [&](const QString& m) { reported = m; });
+    ErrorTrap(
+        [&] {
+            switch (thrown) {
+            case Thrown::Overflow: TextToLong(QStringLiteral("2147483648")); break;
+            case Thrown::TypeMismatch: TextToLong(QStringLiteral("x")); break;
+            case Thrown::NotARuntimeError: throw std::bad_alloc();
+            case Thrown::LogicError: throw std::out_of_range("index 7");
+            case Thrown::NotAStandardException: throw 42;
+            }
+        },
+        TrapMessages{QStringLiteral("6"), QStringLiteral("other")}, [&](const QString& m) { reported = m; });
     QCOMPARE(reported, message);
 }
 

@@ -99,7 +99,8 @@ constexpr Int32 LargestRootBound = 46341; // RootBound(INT_MAX)
 
 class Reference {
 public:
-    Reference() : m_smallestFactor(SieveLimit + 1, 0)
+    Reference()
+        : m_smallestFactor(SieveLimit + 1, 0)
     {
         for (Int32 n = 2; n <= SieveLimit; ++n) {
             if (m_smallestFactor[n] != 0)
@@ -195,7 +196,10 @@ Case referenceCase(Int32 c, Int32 bound)
 // Collects one test's disagreements with the reference and names the first few.
 class Disagreements {
 public:
-    explicit Disagreements(const Path& path) : m_path(path) {}
+    explicit Disagreements(const Path& path)
+        : m_path(path)
+    {
+    }
 
     void check(const Case& expected)
     {
@@ -213,7 +217,10 @@ public:
     void check(Int32 c, Int32 bound) { check(referenceCase(c, bound)); }
 
     bool none() const { return m_count == 0; }
-    QString summary() const { return QStringLiteral("%1 disagreements, e.g. %2").arg(m_count).arg(m_examples.join("; ")); }
+    QString summary() const
+    {
+        return QStringLiteral("%1 disagreements, e.g. %2").arg(m_count).arg(m_examples.join("; "));
+    }
 
 private:
     Path m_path;
@@ -300,8 +307,8 @@ std::vector<Int32> candidatesForBoundRuns()
     std::vector<Int32> candidates;
     for (Int32 c = 2; c <= 3000; ++c)
         candidates.push_back(c);
-    for (const Int32 c : {999983, 1000001, 9999991, 214748293, 214749239, 214749263, 1073741824, 2147117569,
-                         2147395600, 2147483646, INT_MAX})
+    for (const Int32 c : {999983, 1000001, 9999991, 214748293, 214749239, 214749263, 1073741824, 2147117569, 2147395600,
+                          2147483646, INT_MAX})
         candidates.push_back(c);
     return candidates;
 }
@@ -341,8 +348,9 @@ void TrialDivisionTest::initTestCase()
     for (const Path& path : allPaths()) {
         if (path.emulated) {
             qInfo("emulated: %s (%s)", path.name,
-                  emulatedOnly() ? "QUORIN_EMULATED_ONLY"
-                                 : qPrintable(QByteArray("this CPU lacks ") + testing::kernelInfo(*path.kernel).requirement));
+                  emulatedOnly()
+                      ? "QUORIN_EMULATED_ONLY"
+                      : qPrintable(QByteArray("this CPU lacks ") + testing::kernelInfo(*path.kernel).requirement));
         }
     }
     if (emulatedOnly() && allPaths().empty())

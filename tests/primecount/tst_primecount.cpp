@@ -123,7 +123,8 @@ private:
     {
         QCOMPARE(w()->Text1->text(), QString());
         QCOMPARE(w()->Text2->text(), QString());
-        for (ui::Label* label : {w()->lblPrimeCount, w()->lblPair, w()->lblMessage, w()->lblUEndpoint, w()->lblLEndpoint})
+        for (ui::Label* label :
+             {w()->lblPrimeCount, w()->lblPair, w()->lblMessage, w()->lblUEndpoint, w()->lblLEndpoint})
             QCOMPARE(label->text(), QString());
         QVERIFY(w()->Text1->isEnabled());
         QVERIFY(w()->Text2->isEnabled());
@@ -168,20 +169,48 @@ void PrimeCountTest::countsTheExampleIntervals_data()
     QTest::addColumn<QString>("primes");
     QTest::addColumn<QString>("pairs");
 
-    QTest::newRow("1-10") << "1" << "10" << false << "4" << "2";
-    QTest::newRow("1-10 disjoined") << "1" << "10" << true << "4" << "1";
-    QTest::newRow("10 and 1") << "10" << "1" << false << "4" << "2";
-    QTest::newRow("1-2") << "1" << "2" << false << "1" << "No Pairs.";
-    QTest::newRow("1-2 disjoined") << "1" << "2" << true << "1" << "No Pairs.";
-    QTest::newRow("3-7") << "3" << "7" << false << "3" << "2";
-    QTest::newRow("3-7 disjoined") << "3" << "7" << true << "3" << "1";
-    QTest::newRow("5-7") << "5" << "7" << false << "2" << "1";
-    QTest::newRow("5-7 disjoined") << "5" << "7" << true << "2" << "1";
-    QTest::newRow("8-10, pairs never written") << "8" << "10" << false << "0" << "";
-    QTest::newRow("1-100") << "1" << "100" << false << "25" << "8";
-    QTest::newRow("1-100 disjoined") << "1" << "100" << true << "25" << "7";
-    QTest::newRow("1-1000") << "1" << "1000" << false << "168" << "35";
-    QTest::newRow("1-1000 disjoined") << "1" << "1000" << true << "168" << "34";
+    QTest::newRow("1-10") << "1"
+                          << "10" << false << "4"
+                          << "2";
+    QTest::newRow("1-10 disjoined") << "1"
+                                    << "10" << true << "4"
+                                    << "1";
+    QTest::newRow("10 and 1") << "10"
+                              << "1" << false << "4"
+                              << "2";
+    QTest::newRow("1-2") << "1"
+                         << "2" << false << "1"
+                         << "No Pairs.";
+    QTest::newRow("1-2 disjoined") << "1"
+                                   << "2" << true << "1"
+                                   << "No Pairs.";
+    QTest::newRow("3-7") << "3"
+                         << "7" << false << "3"
+                         << "2";
+    QTest::newRow("3-7 disjoined") << "3"
+                                   << "7" << true << "3"
+                                   << "1";
+    QTest::newRow("5-7") << "5"
+                         << "7" << false << "2"
+                         << "1";
+    QTest::newRow("5-7 disjoined") << "5"
+                                   << "7" << true << "2"
+                                   << "1";
+    QTest::newRow("8-10, pairs never written") << "8"
+                                               << "10" << false << "0"
+                                               << "";
+    QTest::newRow("1-100") << "1"
+                           << "100" << false << "25"
+                           << "8";
+    QTest::newRow("1-100 disjoined") << "1"
+                                     << "100" << true << "25"
+                                     << "7";
+    QTest::newRow("1-1000") << "1"
+                            << "1000" << false << "168"
+                            << "35";
+    QTest::newRow("1-1000 disjoined") << "1"
+                                      << "1000" << true << "168"
+                                      << "34";
 }
 
 void PrimeCountTest::countsTheExampleIntervals()
@@ -207,9 +236,18 @@ void PrimeCountTest::endpointsAreRewrittenInOrder_data()
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("descending") << "10" << "1" << "1" << "10";
-    QTest::newRow("leading zeros") << "007" << "0100" << "7" << "100";
-    QTest::newRow("descending with zeros") << "0300" << "0020" << "20" << "300";
+    QTest::newRow("descending") << "10"
+                                << "1"
+                                << "1"
+                                << "10";
+    QTest::newRow("leading zeros") << "007"
+                                   << "0100"
+                                   << "7"
+                                   << "100";
+    QTest::newRow("descending with zeros") << "0300"
+                                           << "0020"
+                                           << "20"
+                                           << "300";
 }
 
 void PrimeCountTest::endpointsAreRewrittenInOrder()
@@ -233,7 +271,7 @@ void PrimeCountTest::keyFilterAndClamp()
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
     QTest::keyClick(w()->Text1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(w()->Text1->text(), QStringLiteral("15")); // Ctrl+V pasted nothing
-    QCOMPARE(entered.count(), 0); // Enter never reached the box
+    QCOMPARE(entered.count(), 0);                       // Enter never reached the box
     QCOMPARE(w()->lblMessage->text(), QString());
 
     QTest::keyClicks(w()->Text2, QStringLiteral("999999999"));
@@ -255,11 +293,16 @@ void PrimeCountTest::emptyOrZeroEntriesClearBoth_data()
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<bool>("focusLower");
-    QTest::newRow("lower empty") << "" << "5" << true;
-    QTest::newRow("lower zero") << "0" << "5" << true;
-    QTest::newRow("upper zero") << "5" << "0" << false;
-    QTest::newRow("upper 000") << "5" << "000" << false;
-    QTest::newRow("upper empty") << "5" << "" << false;
+    QTest::newRow("lower empty") << ""
+                                 << "5" << true;
+    QTest::newRow("lower zero") << "0"
+                                << "5" << true;
+    QTest::newRow("upper zero") << "5"
+                                << "0" << false;
+    QTest::newRow("upper 000") << "5"
+                               << "000" << false;
+    QTest::newRow("upper empty") << "5"
+                                 << "" << false;
 }
 
 void PrimeCountTest::emptyOrZeroEntriesClearBoth()
@@ -295,11 +338,21 @@ void PrimeCountTest::equalEndpointsAnsweredAtOnce_data()
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("2") << "2" << "2" << "1";
-    QTest::newRow("7") << "7" << "7" << "1";
-    QTest::newRow("9, not rewritten") << "0009" << "9" << "0";
-    QTest::newRow("214749239") << "214749239" << "214749239" << "1";
-    QTest::newRow("214749263") << "214749263" << "214749263" << "0";
+    QTest::newRow("2") << "2"
+                       << "2"
+                       << "1";
+    QTest::newRow("7") << "7"
+                       << "7"
+                       << "1";
+    QTest::newRow("9, not rewritten") << "0009"
+                                      << "9"
+                                      << "0";
+    QTest::newRow("214749239") << "214749239"
+                               << "214749239"
+                               << "1";
+    QTest::newRow("214749263") << "214749263"
+                               << "214749263"
+                               << "0";
 }
 
 void PrimeCountTest::equalEndpointsAnsweredAtOnce()
@@ -572,11 +625,22 @@ void PrimeCountTest::pastedEntries_data()
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("primes");
-    QTest::newRow("not a number") << "5abc" << "10" << "Error." << "";
-    QTest::newRow("beyond 32 bits") << "-3000000000" << "10" << "Endpoint  is out of range. Enter a number less than the present one."
+    QTest::newRow("not a number") << "5abc"
+                                  << "10"
+                                  << "Error."
+                                  << "";
+    QTest::newRow("beyond 32 bits") << "-3000000000"
+                                    << "10"
+                                    << "Endpoint  is out of range. Enter a number less than the present one."
                                     << "";
-    QTest::newRow("negative lower") << "-20" << "10" << "Done" << "4";
-    QTest::newRow("huge value is clamped") << "1e300" << "214749000" << "Done" << "12";
+    QTest::newRow("negative lower") << "-20"
+                                    << "10"
+                                    << "Done"
+                                    << "4";
+    QTest::newRow("huge value is clamped") << "1e300"
+                                           << "214749000"
+                                           << "Done"
+                                           << "12";
 }
 
 void PrimeCountTest::pastedEntries()
@@ -607,7 +671,8 @@ void PrimeCountTest::countsMatchASieve()
         const testsupport::PrimeCounts expected = testsupport::countPrimes(lower, upper, disjoined);
         count(QString::number(lower), QString::number(upper), disjoined);
         QCOMPARE(w()->lblPrimeCount->text(), QString::number(expected.primes));
-        QCOMPARE(w()->lblPair->text(), expected.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(expected.pairs));
+        QCOMPARE(w()->lblPair->text(),
+                 expected.pairs == 0 ? QStringLiteral("No Pairs.") : QString::number(expected.pairs));
         click(w()->cmdClear);
     }
 }

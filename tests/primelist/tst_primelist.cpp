@@ -55,10 +55,7 @@ private slots:
 
 private:
     frmPrimeList* w() { return m_program->main().primeList.data(); }
-    void chooseWidth(int width)
-    {
-        click(width == 9 ? w()->Option1 : width == 99 ? w()->Option2 : w()->Option3);
-    }
+    void chooseWidth(int width) { click(width == 9 ? w()->Option1 : width == 99 ? w()->Option2 : w()->Option3); }
     void chooseMode(bool disjoined) { click(disjoined ? w()->optDisjoined : w()->optDisFalse); }
     // Clear / Enter, type the lower endpoint, OK.
     void listFrom(const QString& typed)
@@ -125,7 +122,8 @@ void PrimeListTest::listsTheExampleIntervals_data()
     QTest::addColumn<QList<int>>("primes");
     QTest::addColumn<int>("pairs");
 
-    const QList<int> upTo100{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97};
+    const QList<int> upTo100{2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41,
+                             43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97};
     QTest::newRow("1-10") << 1 << 9 << false << QList<int>{2, 3, 5, 7} << 2;
     QTest::newRow("1-10 disjoined") << 1 << 9 << true << QList<int>{2, 3, 5, 7} << 1;
     QTest::newRow("51-60, a pair split by the boundary") << 51 << 9 << false << QList<int>{53, 59} << 0;
@@ -171,8 +169,8 @@ void PrimeListTest::exactTextsOfOneListing()
                             "                     Number of Pairs: 2"));
     QCOMPARE(w()->lblPair->text(), QStringLiteral("Pairs of Twin Primes:\r\n     (3, 5)     (5, 7)"));
     listFrom(QStringLiteral("114"));
-    QCOMPARE(w()->lblResult->text(), QStringLiteral("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n") + QString(82, u' ')
-                                         + QStringLiteral("No Primes."));
+    QCOMPARE(w()->lblResult->text(),
+             QStringLiteral("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n") + QString(82, u' ') + QStringLiteral("No Primes."));
 }
 
 void PrimeListTest::nextAndPreviousAtBothEnds()
@@ -256,10 +254,14 @@ void PrimeListTest::typedLowerEndpoint_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("upperWhileTyping");
     QTest::addColumn<int>("listedFrom");
-    QTest::newRow("007") << "007" << "106" << 7;
-    QTest::newRow("101") << "101" << "200" << 101;
-    QTest::newRow("0 lists from 1") << "0" << "99" << 1;
-    QTest::newRow("empty lists from 1") << "" << "" << 1;
+    QTest::newRow("007") << "007"
+                         << "106" << 7;
+    QTest::newRow("101") << "101"
+                         << "200" << 101;
+    QTest::newRow("0 lists from 1") << "0"
+                                    << "99" << 1;
+    QTest::newRow("empty lists from 1") << ""
+                                        << "" << 1;
 }
 
 void PrimeListTest::typedLowerEndpoint()

@@ -2,8 +2,8 @@
 
 #include "app/Program.h"
 #include "ui/Form.h"
-#include "ui/ServiceHooks.h"
 #include "ui/ProgramEnd.h"
+#include "ui/ServiceHooks.h"
 
 #include <QAbstractButton>
 #include <QAction>

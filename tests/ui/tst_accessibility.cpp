@@ -28,7 +28,6 @@ namespace {
 // No window: the toolbar itself, in a table of the windows its buttons open.
 constexpr auto TheToolbar = ToolbarButton(0);
 
-
 // Every accessible object below `root`, the root included.
 void collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& all)
 {
@@ -95,7 +94,8 @@ void AccessibilityTest::everyFocusableControlHasAName()
 {
     QFETCH(ToolbarButton, button);
     m_program->pressToolbarButton(button);
-    QWidget* window = button == ToolbarButton::About ? static_cast<QWidget*>(m_program->main().about) : &m_program->main();
+    QWidget* window =
+        button == ToolbarButton::About ? static_cast<QWidget*>(m_program->main().about) : &m_program->main();
     QList<QAccessibleInterface*> all;
     collect(QAccessible::queryAccessibleInterface(window), all);
     QVERIFY(all.size() > 5);
@@ -111,35 +111,64 @@ void AccessibilityTest::namesOfWhatTheUserTypesAndReads_data()
     QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("toolbar 1") << TheToolbar << "Factorization" << "Factorization";
-    QTest::newRow("toolbar 2") << TheToolbar << "List" << "List";
-    QTest::newRow("number to factorize") << ToolbarButton::Factorization << "Text1" << "Number to factorize";
-    QTest::newRow("factorization result") << ToolbarButton::Factorization << "lblResult" << "Result";
-    QTest::newRow("factorization status") << ToolbarButton::Factorization << "lblDisplay" << "Status";
-    QTest::newRow("list entry") << ToolbarButton::List << "txtEnter" << "Lower endpoint to list from";
-    QTest::newRow("list primes") << ToolbarButton::List << "lblResult" << "Primes";
-    QTest::newRow("list pairs") << ToolbarButton::List << "lblPair" << "Twin-prime pairs";
-    QTest::newRow("list statistics") << ToolbarButton::List << "lblCount" << "Statistics";
-    QTest::newRow("list width 10") << ToolbarButton::List << "Option1" << "Interval of 10";
-    QTest::newRow("list width 100") << ToolbarButton::List << "Option2" << "Interval of 100";
-    QTest::newRow("list width 1000") << ToolbarButton::List << "Option3" << "Interval of 1000";
-    QTest::newRow("list focus box") << ToolbarButton::List << "txtFocus" << "List of Primes";
-    QTest::newRow("list next") << ToolbarButton::List << "cmdNext" << "Next interval";
-    QTest::newRow("list previous") << ToolbarButton::List << "cmdPrevious" << "Previous interval";
-    QTest::newRow("list lower endpoint") << ToolbarButton::List << "lblLowerLimit" << "Lower Endpoint";
-    QTest::newRow("list upper endpoint") << ToolbarButton::List << "lblUpperLimit" << "Upper Endpoint";
-    QTest::newRow("list pair option T") << ToolbarButton::List << "optDisjoined" << "T";
-    QTest::newRow("list pair option F") << ToolbarButton::List << "optDisFalse" << "F";
-    QTest::newRow("count lower endpoint") << ToolbarButton::Count << "Text1" << "Lower Endpoint";
-    QTest::newRow("count upper endpoint") << ToolbarButton::Count << "Text2" << "Upper Endpoint";
-    QTest::newRow("count primes") << ToolbarButton::Count << "lblPrimeCount" << "Primes";
-    QTest::newRow("count pairs") << ToolbarButton::Count << "lblPair" << "Pairs of Twin Primes";
-    QTest::newRow("count reached") << ToolbarButton::Count << "lblUEndpoint" << "Integer reached";
-    QTest::newRow("count from") << ToolbarButton::Count << "lblLEndpoint" << "Interval from";
-    QTest::newRow("count status") << ToolbarButton::Count << "lblMessage" << "Status";
-    QTest::newRow("count pair option T") << ToolbarButton::Count << "optDisjoined" << "Disjoined Pairs: T";
-    QTest::newRow("count pair option F") << ToolbarButton::Count << "optPair" << "Disjoined Pairs: F";
-    QTest::newRow("a caption names its label") << ToolbarButton::Count << "Label1" << "Lower Endpoint";
+    QTest::newRow("toolbar 1") << TheToolbar << "Factorization"
+                               << "Factorization";
+    QTest::newRow("toolbar 2") << TheToolbar << "List"
+                               << "List";
+    QTest::newRow("number to factorize") << ToolbarButton::Factorization << "Text1"
+                                         << "Number to factorize";
+    QTest::newRow("factorization result") << ToolbarButton::Factorization << "lblResult"
+                                          << "Result";
+    QTest::newRow("factorization status") << ToolbarButton::Factorization << "lblDisplay"
+                                          << "Status";
+    QTest::newRow("list entry") << ToolbarButton::List << "txtEnter"
+                                << "Lower endpoint to list from";
+    QTest::newRow("list primes") << ToolbarButton::List << "lblResult"
+                                 << "Primes";
+    QTest::newRow("list pairs") << ToolbarButton::List << "lblPair"
+                                << "Twin-prime pairs";
+    QTest::newRow("list statistics") << ToolbarButton::List << "lblCount"
+                                     << "Statistics";
+    QTest::newRow("list width 10") << ToolbarButton::List << "Option1"
+                                   << "Interval of 10";
+    QTest::newRow("list width 100") << ToolbarButton::List << "Option2"
+                                    << "Interval of 100";
+    QTest::newRow("list width 1000") << ToolbarButton::List << "Option3"
+                                     << "Interval of 1000";
+    QTest::newRow("list focus box") << ToolbarButton::List << "txtFocus"
+                                    << "List of Primes";
+    QTest::newRow("list next") << ToolbarButton::List << "cmdNext"
+                               << "Next interval";
+    QTest::newRow("list previous") << ToolbarButton::List << "cmdPrevious"
+                                   << "Previous interval";
+    QTest::newRow("list lower endpoint") << ToolbarButton::List << "lblLowerLimit"
+                                         << "Lower Endpoint";
+    QTest::newRow("list upper endpoint") << ToolbarButton::List << "lblUpperLimit"
+                                         << "Upper Endpoint";
+    QTest::newRow("list pair option T") << ToolbarButton::List << "optDisjoined"
+                                        << "T";
+    QTest::newRow("list pair option F") << ToolbarButton::List << "optDisFalse"
+                                        << "F";
+    QTest::newRow("count lower endpoint") << ToolbarButton::Count << "Text1"
+                                          << "Lower Endpoint";
+    QTest::newRow("count upper endpoint") << ToolbarButton::Count << "Text2"
+                                          << "Upper Endpoint";
+    QTest::newRow("count primes") << ToolbarButton::Count << "lblPrimeCount"
+                                  << "Primes";
+    QTest::newRow("count pairs") << ToolbarButton::Count << "lblPair"
+                                 << "Pairs of Twin Primes";
+    QTest::newRow("count reached") << ToolbarButton::Count << "lblUEndpoint"
+                                   << "Integer reached";
+    QTest::newRow("count from") << ToolbarButton::Count << "lblLEndpoint"
+                                << "Interval from";
+    QTest::newRow("count status") << ToolbarButton::Count << "lblMessage"
+                                  << "Status";
+    QTest::newRow("count pair option T") << ToolbarButton::Count << "optDisjoined"
+                                         << "Disjoined Pairs: T";
+    QTest::newRow("count pair option F") << ToolbarButton::Count << "optPair"
+                                         << "Disjoined Pairs: F";
+    QTest::newRow("a caption names its label") << ToolbarButton::Count << "Label1"
+                                               << "Lower Endpoint";
 }
 
 void AccessibilityTest::namesOfWhatTheUserTypesAndReads()
@@ -161,8 +190,8 @@ void AccessibilityTest::namesOfWhatTheUserTypesAndReads()
     }
     m_program->pressToolbarButton(button);
     QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                  : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
-                                : static_cast<QWidget*>(main.primeCount);
+                    : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
+                                                           : static_cast<QWidget*>(main.primeCount);
     QWidget* widget = form->findChild<QWidget*>(control);
     QVERIFY(widget);
     QCOMPARE(nameOf(widget), name);
@@ -185,7 +214,8 @@ void AccessibilityTest::labelsOfferTheirText()
     click(f->cmdPerform);
     QAccessibleInterface* result = QAccessible::queryAccessibleInterface(f->lblResult);
     QCOMPARE(result->role(), QAccessible::StaticText);
-    QCOMPARE(result->textInterface()->text(0, result->textInterface()->characterCount()), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+    QCOMPARE(result->textInterface()->text(0, result->textInterface()->characterCount()),
+             QStringLiteral("2 ^ 2  ,  3 ^ 1"));
 }
 
 // A screen reader and a magnifier place their highlight in the screen's
@@ -218,15 +248,18 @@ void AccessibilityTest::extentsAreInScreenPixels()
         m_program->pressToolbarButton(button);
     QWidget* widget = nullptr;
     if (button == TheToolbar) {
-        widget = control == QLatin1String("Toolbar1") ? main.Toolbar1 : main.Toolbar1->widgetForAction(m_program->toolbarAction(ToolbarButton::About));
+        widget = control == QLatin1String("Toolbar1")
+                     ? main.Toolbar1
+                     : main.Toolbar1->widgetForAction(m_program->toolbarAction(ToolbarButton::About));
     } else if (button == ToolbarButton::About) {
         widget = main.about;
         if (control != QLatin1String("frmAbout"))
             widget = widget->findChild<QWidget*>(control);
     } else {
-        QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization) : static_cast<QWidget*>(main.primeList);
+        QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
+                                                               : static_cast<QWidget*>(main.primeList);
         widget = control == QLatin1String("<child window>") ? form->parentWidget()
-               : control == form->objectName()              ? form
+                 : control == form->objectName()            ? form
                                                             : form->findChild<QWidget*>(control);
     }
     QVERIFY(widget && widget->isVisible());
@@ -240,7 +273,10 @@ void AccessibilityTest::extentsAreInScreenPixels()
     QVERIFY2(screenPixels.contains(frame) && frame.width() >= screenPixels.width() - 8
                  && frame.height() >= screenPixels.height() - 8,
              qPrintable(QStringLiteral("the main window reports %1 x %2 on a screen of %3 x %4")
-                            .arg(frame.width()).arg(frame.height()).arg(screenPixels.width()).arg(screenPixels.height())));
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(screenPixels.width())
+                            .arg(screenPixels.height())));
 
     QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
@@ -250,10 +286,20 @@ void AccessibilityTest::extentsAreInScreenPixels()
     // The widget's rectangle in the window, in pixels; an option button
     // reports the part that takes clicks, its circle and caption.
     const QRectF pixels(QPointF(top->rect().topLeft()) + QPointF(offset) * scale, QSizeF(widget->size()) * scale);
-    const QString reported = QStringLiteral("%1 reports %2, %3 %4 x %5 in a window at %6, %7, for %8, %9 %10 x %11 at scale %12")
-                                 .arg(control).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
-                                 .arg(top->rect().x()).arg(top->rect().y()).arg(offset.x()).arg(offset.y())
-                                 .arg(widget->width()).arg(widget->height()).arg(scale);
+    const QString reported =
+        QStringLiteral("%1 reports %2, %3 %4 x %5 in a window at %6, %7, for %8, %9 %10 x %11 at scale %12")
+            .arg(control)
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height())
+            .arg(top->rect().x())
+            .arg(top->rect().y())
+            .arg(offset.x())
+            .arg(offset.y())
+            .arg(widget->width())
+            .arg(widget->height())
+            .arg(scale);
     if (qobject_cast<QRadioButton*>(widget)) {
         QVERIFY2(pixels.adjusted(-1, -1, 1, 1).contains(rect) && rect.width() > pixels.width() / 2
                      && rect.height() > pixels.height() / 2,
@@ -294,7 +340,11 @@ void AccessibilityTest::labelsPlaceEachCharacter()
         const QRect character = text->characterRect(i);
         QVERIFY2(!character.isEmpty() || text->text(i, i + 1) == QLatin1String(" "), qPrintable(QString::number(i)));
         QVERIFY2(label.contains(character.center()), qPrintable(QString::number(i)));
-        QVERIFY2(character.left() >= previousRight - 1, qPrintable(QStringLiteral("%1: %2..%3 after %4").arg(i).arg(character.left()).arg(character.right()).arg(previousRight)));
+        QVERIFY2(character.left() >= previousRight - 1, qPrintable(QStringLiteral("%1: %2..%3 after %4")
+                                                                       .arg(i)
+                                                                       .arg(character.left())
+                                                                       .arg(character.right())
+                                                                       .arg(previousRight)));
         previousRight = character.right();
         if (text->text(i, i + 1) != QLatin1String(" "))
             QCOMPARE(text->offsetAtPoint(character.center()), i);
@@ -354,14 +404,14 @@ void AccessibilityTest::tabWrapsRoundWithoutTheFrame()
         m_program->pressToolbarButton(button);
     }
     QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(f)
-                  : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
-                                : static_cast<QWidget*>(main.primeCount);
+                    : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
+                                                           : static_cast<QWidget*>(main.primeCount);
     QWidget* start = form->findChild<QWidget*>(from);
     start->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(start->hasFocus());
     QList<QWidget*> visited;
-    QMetaObject::Connection watching
-        = connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) { visited << now; });
+    QMetaObject::Connection watching =
+        connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) { visited << now; });
     QTest::keyClick(start, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
     disconnect(watching);
     QCOMPARE(visited.size(), 1);
@@ -402,9 +452,9 @@ void AccessibilityTest::eachNameOnceInAWindow()
         click(main.primeList->cmdClear);
     ui::flushCaptions();
     QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                  : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
-                  : button == ToolbarButton::Count ? static_cast<QWidget*>(main.primeCount)
-                                : static_cast<QWidget*>(main.about);
+                    : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
+                    : button == ToolbarButton::Count       ? static_cast<QWidget*>(main.primeCount)
+                                                           : static_cast<QWidget*>(main.about);
     QList<QAccessibleInterface*> all;
     collect(QAccessible::queryAccessibleInterface(form), all);
     QMultiHash<QString, QAccessibleInterface*> byName;
@@ -424,7 +474,8 @@ void AccessibilityTest::eachNameOnceInAWindow()
         if (oneThing) {
             const auto labels = named.at(0)->relations(QAccessible::Label) + named.at(1)->relations(QAccessible::Label);
             oneThing = std::any_of(labels.begin(), labels.end(), [&](const auto& relation) {
-                return relation.first->object() == named.at(0)->object() || relation.first->object() == named.at(1)->object();
+                return relation.first->object() == named.at(0)->object()
+                       || relation.first->object() == named.at(1)->object();
             });
         }
         if (!oneThing)

@@ -10,8 +10,8 @@
 #include "primelist/frmPrimeList.h"
 #include "ui/ServiceHooks.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QTimer>
 #include <QtTest>
@@ -91,29 +91,33 @@ void AnnouncementsTest::resultsAndMessagesAreAnnounced_data()
     QTest::addColumn<ToolbarButton>("button");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("heard");
-    const QString listing100 = QStringLiteral(
-        "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97\n"
-        "Pairs of Twin Primes: (3, 5) (5, 7) (11, 13) (17, 19) (29, 31) (41, 43) (59, 61) (71, 73)\n"
-        "Statistics [ 2 to 97 ] Count: 25 Number of Pairs: 8");
+    const QString listing100 =
+        QStringLiteral("2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97\n"
+                       "Pairs of Twin Primes: (3, 5) (5, 7) (11, 13) (17, 19) (29, 31) (41, 43) (59, 61) (71, 73)\n"
+                       "Statistics [ 2 to 97 ] Count: 25 Number of Pairs: 8");
     // A run shorter than a time slice is heard by its result alone: what
     // it showed on the way was never on the screen.
     QTest::newRow("factorization") << ToolbarButton::Factorization << QStringList{"360", "Enter"}
                                    << QStringList{"The prime factors of 360 2 ^ 3  ,  3 ^ 2  ,  5 ^ 1"};
-    QTest::newRow("a prime") << ToolbarButton::Factorization << QStringList{"7", "Enter"} << QStringList{"7 is a prime number."};
-    QTest::newRow("a rejected entry") << ToolbarButton::Factorization << QStringList{"1", "Enter"} << QStringList{"Input integers greater than 1."};
-    QTest::newRow("a tenth digit") << ToolbarButton::Factorization << QStringList{"1234567890"} << QStringList{"Maximum 9 digits."};
+    QTest::newRow("a prime") << ToolbarButton::Factorization << QStringList{"7", "Enter"}
+                             << QStringList{"7 is a prime number."};
+    QTest::newRow("a rejected entry") << ToolbarButton::Factorization << QStringList{"1", "Enter"}
+                                      << QStringList{"Input integers greater than 1."};
+    QTest::newRow("a tenth digit") << ToolbarButton::Factorization << QStringList{"1234567890"}
+                                   << QStringList{"Maximum 9 digits."};
     QTest::newRow("a refused key after a result")
         << ToolbarButton::Factorization << QStringList{"1", "Enter", "Tab", "x"}
         << QStringList{"Input integers greater than 1.", "Input"};
     QTest::newRow("a listing") << ToolbarButton::List << QStringList{"click:cmdList"} << QStringList{listing100};
     QTest::newRow("the first interval's hint")
-        << ToolbarButton::List << QStringList{"click:cmdList", "click:cmdPrevious"} << QStringList{listing100, listing100 + "\n>>>>>>"};
-    QTest::newRow("a capped entry") << ToolbarButton::List << QStringList{"click:cmdClear", "999999999"} << QStringList{"Max Lr Endpoint"};
-    QTest::newRow("a count")
-        << ToolbarButton::Count << QStringList{"1", "Tab", "1000", "click:cmdPerform"}
-        << QStringList{"Done: Primes 168, Pairs of Twin Primes 35"};
-    QTest::newRow("a count without pairs")
-        << ToolbarButton::Count << QStringList{"1", "Tab", "4", "click:cmdPerform"} << QStringList{"Done: Primes 2, No Pairs."};
+        << ToolbarButton::List << QStringList{"click:cmdList", "click:cmdPrevious"}
+        << QStringList{listing100, listing100 + "\n>>>>>>"};
+    QTest::newRow("a capped entry") << ToolbarButton::List << QStringList{"click:cmdClear", "999999999"}
+                                    << QStringList{"Max Lr Endpoint"};
+    QTest::newRow("a count") << ToolbarButton::Count << QStringList{"1", "Tab", "1000", "click:cmdPerform"}
+                             << QStringList{"Done: Primes 168, Pairs of Twin Primes 35"};
+    QTest::newRow("a count without pairs") << ToolbarButton::Count << QStringList{"1", "Tab", "4", "click:cmdPerform"}
+                                           << QStringList{"Done: Primes 2, No Pairs."};
     QTest::newRow("a count seen on its way")
         << ToolbarButton::Count << QStringList{"1", "Tab", "20000000", "click:cmdPerform"}
         << QStringList{"Counting", "Done: Primes 1270607, Pairs of Twin Primes 107407"};
@@ -132,8 +136,8 @@ void AnnouncementsTest::resultsAndMessagesAreAnnounced()
     if (button != ToolbarButton::Factorization)
         m_program->pressToolbarButton(button);
     QWidget* window = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                    : button == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
-                                  : static_cast<QWidget*>(main.primeCount);
+                      : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
+                                                             : static_cast<QWidget*>(main.primeCount);
     QTRY_VERIFY(window->isActiveWindow() || QApplication::focusWidget());
     for (const QString& step : steps) {
         press(window, step);

@@ -13,15 +13,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
-#include <QFile>
-#include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -81,8 +81,8 @@ void checkGraphics(QWidget* form, const QImage& image, double scale, QPoint orig
                 // Where two graphics meet, as at a box's corner, one is drawn last.
                 const bool crossed = std::any_of(graphics.begin(), graphics.end(), [&](ui::Graphic* other) {
                     return other != graphic && other->color() != graphic->color()
-                        && std::any_of(other->strokes().begin(), other->strokes().end(),
-                                       [&](const QRect& r) { return r.contains(at); });
+                           && std::any_of(other->strokes().begin(), other->strokes().end(),
+                                          [&](const QRect& r) { return r.contains(at); });
                 });
                 if (crossed)
                     continue;
@@ -90,21 +90,27 @@ void checkGraphics(QWidget* form, const QImage& image, double scale, QPoint orig
                 const QPoint inWindow = origin + at;
                 const int alongAt = horizontal ? windowAt.x() : windowAt.y();
                 const int acrossAt = horizontal ? windowAt.y() : windowAt.x();
-                const int along = alongAt + int(std::floor((horizontal ? inWindow.x() : inWindow.y()) * scale + scale / 2));
+                const int along =
+                    alongAt + int(std::floor((horizontal ? inWindow.x() : inWindow.y()) * scale + scale / 2));
                 const int from = acrossAt + int(std::floor((horizontal ? inWindow.y() : inWindow.x()) * scale)) - 1;
                 const int to = acrossAt + int(std::ceil(((horizontal ? inWindow.y() : inWindow.x()) + 1) * scale));
                 const QRect across = horizontal ? QRect(QPoint(along, from), QPoint(along, to))
                                                 : QRect(QPoint(from, along), QPoint(to, along));
                 const QList<QWidget*> covering = opaqueControlsAt(form, at);
                 const QString where = QStringLiteral("%1 at (%2, %3), scale %4")
-                                          .arg(graphic->objectName()).arg(at.x()).arg(at.y()).arg(scale);
+                                          .arg(graphic->objectName())
+                                          .arg(at.x())
+                                          .arg(at.y())
+                                          .arg(scale);
                 if (covering.isEmpty()) {
-                    QVERIFY2(shows(image, across, graphic->color()), qPrintable(where + QStringLiteral(" is not shown")));
+                    QVERIFY2(shows(image, across, graphic->color()),
+                             qPrintable(where + QStringLiteral(" is not shown")));
                     continue;
                 }
                 // Well inside an opaque label the stroke must not show through.
                 auto* label = qobject_cast<QLabel*>(covering.first());
-                if (!label || !label->autoFillBackground() || label->palette().color(QPalette::Window) == graphic->color())
+                if (!label || !label->autoFillBackground()
+                    || label->palette().color(QPalette::Window) == graphic->color())
                     continue;
                 const QRect inner = label->geometry().adjusted(2, 2, -2, -2);
                 if (!inner.contains(at))
@@ -118,7 +124,6 @@ void checkGraphics(QWidget* form, const QImage& image, double scale, QPoint orig
     }
 }
 
-
 const char* const Scales[] = {"1", "1.25", "1.5", "1.75", "2"};
 
 // The labels the windows' designs give a single border.
@@ -126,14 +131,15 @@ const struct {
     const char* window;
     const char* label;
 } BorderedLabels[] = {
-    {"frmPrimeList", "Label1"},        {"frmPrimeList", "lblResult"},     {"frmPrimeList", "lblLowerLimit"},
+    {"frmPrimeList", "Label1"},        {"frmPrimeList", "lblResult"},      {"frmPrimeList", "lblLowerLimit"},
     {"frmPrimeList", "lblUpperLimit"}, {"frmPrimeCount", "lblPrimeCount"}, {"frmPrimeCount", "lblPair"},
 };
 
 bool isBordered(const QString& window, const QString& label)
 {
-    return std::any_of(std::begin(BorderedLabels), std::end(BorderedLabels),
-                       [&](const auto& entry) { return window == QLatin1String(entry.window) && label == QLatin1String(entry.label); });
+    return std::any_of(std::begin(BorderedLabels), std::end(BorderedLabels), [&](const auto& entry) {
+        return window == QLatin1String(entry.window) && label == QLatin1String(entry.label);
+    });
 }
 
 // Runs `tests` ("function:row") of this program in a child process at
@@ -157,7 +163,8 @@ QString runAtScale(const QString& scale, const QStringList& tests, QString& fail
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("-o"), logPath + QStringLiteral(",txt")} + tests);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("-o"), logPath + QStringLiteral(",txt")} + tests);
     if (!child.waitForFinished(240000)) {
         child.kill();
         child.waitForFinished();
@@ -238,8 +245,10 @@ QList<QPoint> edge(const QRect& box, Side side, int inset = 0)
 // half-way to `fore` (a glyph's own soft edge is fainter, a cut stroke not).
 bool isInk(QColor pixel, QColor back, QColor fore)
 {
-    const double v[3] = {double(fore.red() - back.red()), double(fore.green() - back.green()), double(fore.blue() - back.blue())};
-    const double c[3] = {double(pixel.red() - back.red()), double(pixel.green() - back.green()), double(pixel.blue() - back.blue())};
+    const double v[3] = {double(fore.red() - back.red()), double(fore.green() - back.green()),
+                         double(fore.blue() - back.blue())};
+    const double c[3] = {double(pixel.red() - back.red()), double(pixel.green() - back.green()),
+                         double(pixel.blue() - back.blue())};
     const double length = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     if (length < 1)
         return false;
@@ -299,8 +308,8 @@ MDIForm1& GraphicsTest::program()
 {
     if (!m_program) {
         m_program = std::make_unique<Program>();
-        for (ToolbarButton button : {ToolbarButton::Factorization, ToolbarButton::List, ToolbarButton::Count,
-                                     ToolbarButton::About})
+        for (ToolbarButton button :
+             {ToolbarButton::Factorization, ToolbarButton::List, ToolbarButton::Count, ToolbarButton::About})
             m_program->pressToolbarButton(button);
         testsupport::settle();
     }
@@ -310,7 +319,8 @@ MDIForm1& GraphicsTest::program()
 ui::Form* GraphicsTest::form(const QString& name)
 {
     MDIForm1& main = program();
-    for (ui::Form* form : std::initializer_list<ui::Form*>{main.factorization, main.primeList, main.primeCount, main.about}) {
+    for (ui::Form* form :
+         std::initializer_list<ui::Form*>{main.factorization, main.primeList, main.primeCount, main.about}) {
         if (form && form->objectName() == name)
             return form;
     }
@@ -387,8 +397,8 @@ void GraphicsTest::linesAndShapesAtEveryScale()
         program.pressToolbarButton(button);
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         ui::Form* form = button == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
-                       : button == ToolbarButton::List          ? static_cast<ui::Form*>(main.primeList)
-                                     : static_cast<ui::Form*>(main.primeCount);
+                         : button == ToolbarButton::List        ? static_cast<ui::Form*>(main.primeList)
+                                                                : static_cast<ui::Form*>(main.primeCount);
         QVERIFY(form && form->isVisible());
         const QPoint place = form->outerWindow()->pos();
         for (int shift = 0; shift < 4; ++shift) {
@@ -398,13 +408,13 @@ void GraphicsTest::linesAndShapesAtEveryScale()
             // The screen as composed from the windows' own pixels; it places
             // each window at its position taken as device pixels.
             const QImage image = main.screen()->grabWindow(0).toImage();
-            checkGraphics(form, image, scale.toDouble(), form->mapTo(&main, QPoint(0, 0)), main.windowHandle()->position());
+            checkGraphics(form, image, scale.toDouble(), form->mapTo(&main, QPoint(0, 0)),
+                          main.windowHandle()->position());
             if (QTest::currentTestFailed())
                 return;
         }
     }
 }
-
 
 void GraphicsTest::labelBordersAtEveryScale_data()
 {
@@ -413,10 +423,11 @@ void GraphicsTest::labelBordersAtEveryScale_data()
     QTest::addColumn<QString>("label");
     for (const char* scale : Scales) {
         for (const auto& entry : BorderedLabels) {
-            const QString row = QStringLiteral("%1/%2/%3").arg(QLatin1String(scale), QLatin1String(entry.window), QLatin1String(entry.label));
+            const QString row = QStringLiteral("%1/%2/%3")
+                                    .arg(QLatin1String(scale), QLatin1String(entry.window), QLatin1String(entry.label));
             m_rowsByKey[QStringLiteral("labelBordersAtEveryScale@") + QLatin1String(scale)] << row;
-            QTest::newRow(qPrintable(row)) << QString::fromLatin1(scale) << QString::fromLatin1(entry.window)
-                                           << QString::fromLatin1(entry.label);
+            QTest::newRow(qPrintable(row))
+                << QString::fromLatin1(scale) << QString::fromLatin1(entry.window) << QString::fromLatin1(entry.label);
         }
     }
 }
@@ -451,11 +462,18 @@ void GraphicsTest::labelBordersAtEveryScale()
             const auto wrong = std::find_if(points.begin(), points.end(),
                                             [&](QPoint p) { return image.pixelColor(p).rgb() != expected.rgb(); });
             if (wrong != points.end())
-                QFAIL(qPrintable(QStringLiteral("%1 edge of %2 (device %3,%4 %5x%6), window moved by %7: %8 at (%9, %10), not %11")
-                                    .arg(QLatin1String(SideNames[side]), label).arg(owned.x()).arg(owned.y())
-                                    .arg(owned.width()).arg(owned.height()).arg(shift)
-                                    .arg(image.pixelColor(*wrong).name()).arg(wrong->x()).arg(wrong->y())
-                                    .arg(expected.name())));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 edge of %2 (device %3,%4 %5x%6), window moved by %7: %8 at (%9, %10), not %11")
+                        .arg(QLatin1String(SideNames[side]), label)
+                        .arg(owned.x())
+                        .arg(owned.y())
+                        .arg(owned.width())
+                        .arg(owned.height())
+                        .arg(shift)
+                        .arg(image.pixelColor(*wrong).name())
+                        .arg(wrong->x())
+                        .arg(wrong->y())
+                        .arg(expected.name())));
         }
     }
 }
@@ -475,8 +493,8 @@ void GraphicsTest::captionsWholeAtEveryScale_data()
             auto* button = qobject_cast<QAbstractButton*>(control);
             auto* frame = qobject_cast<QGroupBox*>(control);
             const bool shows = control->isVisibleTo(owner) && !control->objectName().isEmpty()
-                            && ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty())
-                                || (frame && !frame->title().isEmpty()));
+                               && ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty())
+                                   || (frame && !frame->title().isEmpty()));
             if (shows)
                 captioned << qMakePair(QLatin1String(name), control->objectName());
         }
@@ -544,7 +562,8 @@ void GraphicsTest::captionsWholeAtEveryScale()
             style.initFrom(frame);
             style.text = frame->title();
             style.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-            const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &style, QStyle::SC_GroupBoxLabel, frame);
+            const QRect title =
+                frame->style()->subControlRect(QStyle::CC_GroupBox, &style, QStyle::SC_GroupBoxLabel, frame);
             box &= devicePixels(frame, title.adjusted(-1, -1, 1, 1), factor, windowAt);
         }
         QVERIFY(!box.isEmpty());
@@ -562,14 +581,22 @@ void GraphicsTest::captionsWholeAtEveryScale()
             const QList<QPoint> points = edge(box, side);
             const auto cut = std::find_if(points.begin(), points.end(), [&](QPoint p) {
                 return isInk(image.pixelColor(p), back, fore)
-                    && std::none_of(strokes.begin(), strokes.end(), [&](const QRect& r) { return r.contains(p); });
+                       && std::none_of(strokes.begin(), strokes.end(), [&](const QRect& r) { return r.contains(p); });
             });
             if (cut != points.end())
-                QFAIL(qPrintable(QStringLiteral("\"%1\" cut at its %2 edge (device box %3,%4 %5x%6), window moved by %7: %8 at (%9, %10)")
-                                    .arg(widget->property("text").toString() + widget->property("title").toString(),
-                                         QLatin1String(SideNames[side]))
-                                    .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(shift)
-                                    .arg(image.pixelColor(*cut).name()).arg(cut->x()).arg(cut->y())));
+                QFAIL(qPrintable(
+                    QStringLiteral(
+                        "\"%1\" cut at its %2 edge (device box %3,%4 %5x%6), window moved by %7: %8 at (%9, %10)")
+                        .arg(widget->property("text").toString() + widget->property("title").toString(),
+                             QLatin1String(SideNames[side]))
+                        .arg(box.x())
+                        .arg(box.y())
+                        .arg(box.width())
+                        .arg(box.height())
+                        .arg(shift)
+                        .arg(image.pixelColor(*cut).name())
+                        .arg(cut->x())
+                        .arg(cut->y())));
         }
     }
 }

@@ -228,13 +228,15 @@ void KeyboardTest::tabOrder_data()
         p.pressToolbarButton(ToolbarButton::List);
         click(p.main().primeList->cmdClear);
         return p.main().primeList->txtEnter;
-    }) << QStringList{"cmdExit", "optDisFalse", "txtFocus", "cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option2", "txtEnter"};
+    }) << QStringList{"cmdExit",     "optDisFalse", "txtFocus", "cmdList", "cmdNext",
+                      "cmdPrevious", "cmdClear",    "Option2",  "txtEnter"};
     QTest::newRow("prime list, 999 and T selected") << Setup([](Program& p) -> QWidget* {
         p.pressToolbarButton(ToolbarButton::List);
         click(p.main().primeList->Option3);
         click(p.main().primeList->optDisjoined);
         return p.main().primeList->txtFocus;
-    }) << QStringList{"cmdList", "cmdNext", "cmdPrevious", "cmdClear", "Option3", "cmdExit", "optDisjoined", "txtFocus"};
+    }) << QStringList{"cmdList", "cmdNext", "cmdPrevious",  "cmdClear",
+                      "Option3", "cmdExit", "optDisjoined", "txtFocus"};
 
     QTest::newRow("prime count") << Setup([](Program& p) -> QWidget* {
         p.pressToolbarButton(ToolbarButton::Count);
@@ -378,11 +380,31 @@ void KeyboardTest::accessKeysPressAtOnceAsAClick_data()
     QTest::addColumn<QString>("typedAfter");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("count: Cancel, then a digit") << ToolbarButton::Count << "5" << "cmdClear" << "7" << "Text1" << "7";
-    QTest::newRow("count: Cancel, then nine digits") << ToolbarButton::Count << "5" << "cmdClear" << "999999999" << "Text1" << "214749263";
-    QTest::newRow("factorization: Clear after a result") << ToolbarButton::Factorization << "12\r" << "cmdClear" << "8" << "Text1" << "8";
-    QTest::newRow("list: Clear / Enter, then digits") << ToolbarButton::List << "" << "cmdClear" << "101" << "txtEnter" << "101";
-    QTest::newRow("list: OK leaves the focus on its button") << ToolbarButton::List << "c" << "cmdClear" << "" << "cmdClear" << "";
+    QTest::newRow("count: Cancel, then a digit") << ToolbarButton::Count << "5"
+                                                 << "cmdClear"
+                                                 << "7"
+                                                 << "Text1"
+                                                 << "7";
+    QTest::newRow("count: Cancel, then nine digits") << ToolbarButton::Count << "5"
+                                                     << "cmdClear"
+                                                     << "999999999"
+                                                     << "Text1"
+                                                     << "214749263";
+    QTest::newRow("factorization: Clear after a result") << ToolbarButton::Factorization << "12\r"
+                                                         << "cmdClear"
+                                                         << "8"
+                                                         << "Text1"
+                                                         << "8";
+    QTest::newRow("list: Clear / Enter, then digits") << ToolbarButton::List << ""
+                                                      << "cmdClear"
+                                                      << "101"
+                                                      << "txtEnter"
+                                                      << "101";
+    QTest::newRow("list: OK leaves the focus on its button") << ToolbarButton::List << "c"
+                                                             << "cmdClear"
+                                                             << ""
+                                                             << "cmdClear"
+                                                             << "";
 }
 
 void KeyboardTest::accessKeysPressAtOnceAsAClick()
@@ -397,8 +419,8 @@ void KeyboardTest::accessKeysPressAtOnceAsAClick()
         m_program->pressToolbarButton(window);
     MDIForm1& main = m_program->main();
     ui::Form* form = window == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
-                   : window == ToolbarButton::List ? static_cast<ui::Form*>(main.primeList)
-                                 : static_cast<ui::Form*>(main.primeCount);
+                     : window == ToolbarButton::List        ? static_cast<ui::Form*>(main.primeList)
+                                                            : static_cast<ui::Form*>(main.primeCount);
     QTRY_VERIFY(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()));
     auto* pressed = form->findChild<QPushButton*>(button);
     const auto pressAccessKey = [&] {
@@ -443,7 +465,9 @@ void KeyboardTest::everyTypedCodeMeetsTheFilter_data()
     QTest::newRow("full-width 5") << Typing::Key << QStringLiteral("\uFF15") << QString();
     QTest::newRow("committed x5") << Typing::InputMethod << QStringLiteral("x5") << QStringLiteral("5");
     QTest::newRow("committed full-width 5") << Typing::InputMethod << QStringLiteral("\uFF15") << QString();
-    QTest::newRow("committed emoji and 7") << Typing::InputMethod << QString::fromUtf8("\xF0\x9F\x98\x80" "7")
+    QTest::newRow("committed emoji and 7") << Typing::InputMethod
+                                           << QString::fromUtf8("\xF0\x9F\x98\x80"
+                                                                "7")
                                            << QStringLiteral("7");
     QTest::newRow("committed digits") << Typing::InputMethod << QStringLiteral("45") << QStringLiteral("45");
 }
@@ -509,8 +533,8 @@ void KeyboardTest::entryMenusPromiseNoRefusedKey()
     if (window != ToolbarButton::Factorization)
         m_program->pressToolbarButton(window);
     QWidget* form = window == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                  : window == ToolbarButton::List ? static_cast<QWidget*>(main.primeList)
-                                : static_cast<QWidget*>(main.primeCount);
+                    : window == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
+                                                           : static_cast<QWidget*>(main.primeCount);
     if (window == ToolbarButton::List)
         click(main.primeList->cmdClear);
     auto* box = form->findChild<QLineEdit*>(entry);
@@ -546,8 +570,10 @@ void KeyboardTest::resultsCopiedByKeyboard_data()
                           << "2    3    5    7\nPairs of Twin Primes:\n     (3, 5)     (5, 7)\n"
                              "Statistics                     [ 2   to   7 ]                     Count: 4"
                              "                     Number of Pairs: 2";
-    QTest::newRow("count") << ToolbarButton::Count << "cmdClear" << "Primes: 168\nPairs of Twin Primes: 35\nInterval from 1 to 1000";
-    QTest::newRow("nothing yet") << ToolbarButton::Count << "Text1" << "";
+    QTest::newRow("count") << ToolbarButton::Count << "cmdClear"
+                           << "Primes: 168\nPairs of Twin Primes: 35\nInterval from 1 to 1000";
+    QTest::newRow("nothing yet") << ToolbarButton::Count << "Text1"
+                                 << "";
 }
 
 void KeyboardTest::resultsCopiedByKeyboard()
@@ -651,102 +677,114 @@ void KeyboardTest::enterKeys_data()
         QVERIFY(!p.main().about);
     };
 
-    row("About, OK", [](Program& p) -> QWidget* {
-        p.pressToolbarButton(ToolbarButton::About);
-        return p.main().about->cmdOK;
-    }, aboutClosed);
+    row(
+        "About, OK",
+        [](Program& p) -> QWidget* {
+            p.pressToolbarButton(ToolbarButton::About);
+            return p.main().about->cmdOK;
+        },
+        aboutClosed);
     // The window's default button takes Enter from wherever in it the key lands.
-    row("About, the window", [](Program& p) -> QWidget* {
-        p.pressToolbarButton(ToolbarButton::About);
-        return p.main().about;
-    }, aboutClosed);
+    row(
+        "About, the window",
+        [](Program& p) -> QWidget* {
+            p.pressToolbarButton(ToolbarButton::About);
+            return p.main().about;
+        },
+        aboutClosed);
 
-    row("factorization entry runs, and the key presses no button after", [=](Program& p) -> QWidget* {
-        return factorization(p)->Text1;
-    }, [](Program& p) {
-        frmPrimeFactorization* f = p.factorization();
-        QCOMPARE(f->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
-        QCOMPARE(QApplication::focusWidget(), f->cmdClear);
-    });
-    row("factorization, Clear focused after a run", [=](Program& p) -> QWidget* {
-        frmPrimeFactorization* f = factorization(p);
-        QTest::keyClick(f->Text1, Qt::Key_Return);
-        return f->cmdClear;
-    }, [](Program& p) {
-        frmPrimeFactorization* f = p.factorization();
-        QCOMPARE(f->Text1->text(), QString());
-        QCOMPARE(f->lblResult->text(), QString());
-        QVERIFY(f->cmdPerform->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), f->Text1);
-    });
-    row("factorization, Perform focused", [=](Program& p) -> QWidget* {
-        return factorization(p)->cmdPerform;
-    }, [](Program& p) {
-        QCOMPARE(p.factorization()->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
-    });
-    row("factorization, Quit focused", [=](Program& p) -> QWidget* {
-        return factorization(p)->cmdExit;
-    }, [](Program& p) {
-        QVERIFY(!p.factorization() || !p.factorization()->isLoaded());
-        settle();
-        QVERIFY(!p.factorization());
-    });
+    row(
+        "factorization entry runs, and the key presses no button after",
+        [=](Program& p) -> QWidget* { return factorization(p)->Text1; },
+        [](Program& p) {
+            frmPrimeFactorization* f = p.factorization();
+            QCOMPARE(f->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1"));
+            QCOMPARE(QApplication::focusWidget(), f->cmdClear);
+        });
+    row(
+        "factorization, Clear focused after a run",
+        [=](Program& p) -> QWidget* {
+            frmPrimeFactorization* f = factorization(p);
+            QTest::keyClick(f->Text1, Qt::Key_Return);
+            return f->cmdClear;
+        },
+        [](Program& p) {
+            frmPrimeFactorization* f = p.factorization();
+            QCOMPARE(f->Text1->text(), QString());
+            QCOMPARE(f->lblResult->text(), QString());
+            QVERIFY(f->cmdPerform->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), f->Text1);
+        });
+    row(
+        "factorization, Perform focused", [=](Program& p) -> QWidget* { return factorization(p)->cmdPerform; },
+        [](Program& p) { QCOMPARE(p.factorization()->lblResult->text(), QStringLiteral("2 ^ 2  ,  3 ^ 1")); });
+    row(
+        "factorization, Quit focused", [=](Program& p) -> QWidget* { return factorization(p)->cmdExit; },
+        [](Program& p) {
+            QVERIFY(!p.factorization() || !p.factorization()->isLoaded());
+            settle();
+            QVERIFY(!p.factorization());
+        });
 
-    row("prime list, Next focused", [=](Program& p) -> QWidget* {
-        return primeList(p)->cmdNext;
-    }, [](Program& p) {
-        frmPrimeList* w = p.main().primeList;
-        QCOMPARE(w->lblLowerLimit->text(), QStringLiteral("101"));
-        QCOMPARE(w->lblResult->text(), expectedListing(sievePrimes(101, 200), false).result);
-    });
-    row("prime list, Clear / Enter focused", [=](Program& p) -> QWidget* {
-        return primeList(p)->cmdClear;
-    }, [](Program& p) {
-        frmPrimeList* w = p.main().primeList;
-        QVERIFY(w->txtEnter->isVisible());
-        QCOMPARE(w->cmdClear->text(), QStringLiteral("&OK"));
-        QCOMPARE(QApplication::focusWidget(), w->txtEnter);
-    });
-    row("prime list entry discards the key and presses nothing", [=](Program& p) -> QWidget* {
-        frmPrimeList* w = primeList(p);
-        click(w->cmdClear);
-        QTest::keyClicks(w->txtEnter, QStringLiteral("41"));
-        return w->txtEnter;
-    }, [](Program& p) {
-        frmPrimeList* w = p.main().primeList;
-        QCOMPARE(w->txtEnter->text(), QStringLiteral("41"));
-        QVERIFY(w->txtEnter->isVisible());
-        QCOMPARE(w->cmdClear->text(), QStringLiteral("&OK"));
-        QCOMPARE(w->lblResult->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), w->txtEnter);
-    });
+    row(
+        "prime list, Next focused", [=](Program& p) -> QWidget* { return primeList(p)->cmdNext; },
+        [](Program& p) {
+            frmPrimeList* w = p.main().primeList;
+            QCOMPARE(w->lblLowerLimit->text(), QStringLiteral("101"));
+            QCOMPARE(w->lblResult->text(), expectedListing(sievePrimes(101, 200), false).result);
+        });
+    row(
+        "prime list, Clear / Enter focused", [=](Program& p) -> QWidget* { return primeList(p)->cmdClear; },
+        [](Program& p) {
+            frmPrimeList* w = p.main().primeList;
+            QVERIFY(w->txtEnter->isVisible());
+            QCOMPARE(w->cmdClear->text(), QStringLiteral("&OK"));
+            QCOMPARE(QApplication::focusWidget(), w->txtEnter);
+        });
+    row(
+        "prime list entry discards the key and presses nothing",
+        [=](Program& p) -> QWidget* {
+            frmPrimeList* w = primeList(p);
+            click(w->cmdClear);
+            QTest::keyClicks(w->txtEnter, QStringLiteral("41"));
+            return w->txtEnter;
+        },
+        [](Program& p) {
+            frmPrimeList* w = p.main().primeList;
+            QCOMPARE(w->txtEnter->text(), QStringLiteral("41"));
+            QVERIFY(w->txtEnter->isVisible());
+            QCOMPARE(w->cmdClear->text(), QStringLiteral("&OK"));
+            QCOMPARE(w->lblResult->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), w->txtEnter);
+        });
 
-    row("prime count, Perform focused", [=](Program& p) -> QWidget* {
-        return primeCount(p)->cmdPerform;
-    }, [](Program& p) {
-        frmPrimeCount* w = p.main().primeCount;
-        QTRY_COMPARE(w->lblMessage->text(), QStringLiteral("Done"));
-        QCOMPARE(w->lblPrimeCount->text(), QStringLiteral("25"));
-        QCOMPARE(w->lblPair->text(), QStringLiteral("8"));
-    });
-    row("prime count, Cancel focused", [=](Program& p) -> QWidget* {
-        return primeCount(p)->cmdClear;
-    }, [](Program& p) {
-        frmPrimeCount* w = p.main().primeCount;
-        QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(w->Text2->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), w->Text1);
-    });
-    row("prime count entry discards the key and presses nothing", [=](Program& p) -> QWidget* {
-        return primeCount(p)->Text2;
-    }, [](Program& p) {
-        frmPrimeCount* w = p.main().primeCount;
-        QCOMPARE(w->Text2->text(), QStringLiteral("100"));
-        QVERIFY(w->Text2->isEnabled());
-        QCOMPARE(w->lblMessage->text(), QString());
-        QCOMPARE(w->lblPrimeCount->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), w->Text2);
-    });
+    row(
+        "prime count, Perform focused", [=](Program& p) -> QWidget* { return primeCount(p)->cmdPerform; },
+        [](Program& p) {
+            frmPrimeCount* w = p.main().primeCount;
+            QTRY_COMPARE(w->lblMessage->text(), QStringLiteral("Done"));
+            QCOMPARE(w->lblPrimeCount->text(), QStringLiteral("25"));
+            QCOMPARE(w->lblPair->text(), QStringLiteral("8"));
+        });
+    row(
+        "prime count, Cancel focused", [=](Program& p) -> QWidget* { return primeCount(p)->cmdClear; },
+        [](Program& p) {
+            frmPrimeCount* w = p.main().primeCount;
+            QCOMPARE(w->Text1->text(), QString());
+            QCOMPARE(w->Text2->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), w->Text1);
+        });
+    row(
+        "prime count entry discards the key and presses nothing",
+        [=](Program& p) -> QWidget* { return primeCount(p)->Text2; },
+        [](Program& p) {
+            frmPrimeCount* w = p.main().primeCount;
+            QCOMPARE(w->Text2->text(), QStringLiteral("100"));
+            QVERIFY(w->Text2->isEnabled());
+            QCOMPARE(w->lblMessage->text(), QString());
+            QCOMPARE(w->lblPrimeCount->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), w->Text2);
+        });
 }
 
 // Enter presses the command button that has the focus, as Space does, in a
@@ -783,22 +821,26 @@ void KeyboardTest::arrowKeyLeavesTheFocusToTheClick_data()
         p.pressToolbarButton(ToolbarButton::Count);
         QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
         return p.main().primeCount->optPair;
-    }) << int(Qt::Key_Left) << "optDisjoined" << "Text1";
+    }) << int(Qt::Key_Left) << "optDisjoined"
+                                         << "Text1";
     QTest::newRow("prime count, T to F") << Setup([](Program& p) -> QWidget* {
         p.pressToolbarButton(ToolbarButton::Count);
         click(p.main().primeCount->optDisjoined);
         QTest::keyClicks(p.main().primeCount->Text1, QStringLiteral("5"));
         return p.main().primeCount->optDisjoined;
-    }) << int(Qt::Key_Right) << "optPair" << "Text1";
+    }) << int(Qt::Key_Right) << "optPair"
+                                         << "Text1";
     // The list's options move no focus: it follows the selection.
     QTest::newRow("prime list, 99 to 999") << Setup([](Program& p) -> QWidget* {
         p.pressToolbarButton(ToolbarButton::List);
         return p.main().primeList->Option2;
-    }) << int(Qt::Key_Right) << "Option3" << "Option3";
+    }) << int(Qt::Key_Right) << "Option3"
+                                           << "Option3";
     QTest::newRow("prime list, F to T") << Setup([](Program& p) -> QWidget* {
         p.pressToolbarButton(ToolbarButton::List);
         return p.main().primeList->optDisFalse;
-    }) << int(Qt::Key_Left) << "optDisjoined" << "optDisjoined";
+    }) << int(Qt::Key_Left) << "optDisjoined"
+                                        << "optDisjoined";
 }
 
 // An arrow key selects the next option and moves the focus to it; the

@@ -19,8 +19,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVersionNumber>
-#include <memory>
 #include <QtTest>
+#include <memory>
 
 namespace {
 

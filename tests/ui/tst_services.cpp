@@ -2,8 +2,8 @@
 
 #include "ui/Design.h"
 #include "ui/Form.h"
-#include "ui/ServiceHooks.h"
 #include "ui/ProgramEnd.h"
+#include "ui/ServiceHooks.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -240,8 +240,8 @@ void ServicesTest::captionsReachTheScreenWhenEventsRun()
         p.label->setCaption(QStringLiteral("three"));
     };
     click(probe()->button);
-    QCOMPARE(seenInHandler, QStringLiteral("start")); // not handed over yet
-    QCOMPARE(seenInYield, QStringLiteral("two"));     // handed over before events ran
+    QCOMPARE(seenInHandler, QStringLiteral("start"));          // not handed over yet
+    QCOMPARE(seenInYield, QStringLiteral("two"));              // handed over before events ran
     QCOMPARE(probe()->label->text(), QStringLiteral("three")); // and when the handler returned
 }
 
@@ -389,8 +389,7 @@ void ServicesTest::closingDuringAHandlerWaitsForItToReturn()
     bool aliveAfterClose = false;
     probe()->work = [&](Probe& p) {
         testsupport::duringNextYield([&] { p.outerWindow()->close(); });
-        while (ui::YieldToEvents(p)) {
-        }
+        while (ui::YieldToEvents(p)) { }
         // Still here, though closed: only hidden until this handler returns.
         aliveAfterClose = watched && !p.outerWindow()->isVisible();
         p.label->caption(); // touching it is safe
@@ -408,8 +407,7 @@ void ServicesTest::endProgramStopsEveryHandlerAndYield()
     bool timerRan = false;
     probe()->work = [&](Probe& p) {
         testsupport::duringNextYield([] { ui::EndProgram(); });
-        while (ui::YieldToEvents(p)) {
-        }
+        while (ui::YieldToEvents(p)) { }
         QTimer::singleShot(0, &context, [&] { timerRan = true; });
         ui::testing::yieldToEvents();
         ui::testing::yieldToEvents();

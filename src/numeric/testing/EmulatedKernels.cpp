@@ -17,7 +17,8 @@ std::span<const EmulatedKernel> emulatedKernels()
     static const std::vector<EmulatedKernel> emulated = [] {
         // They read the reciprocal tables as the kernels do.
         kernels::buildReciprocals();
-        return std::vector<EmulatedKernel>{
+        return std::vector<EmulatedKernel>
+        {
 #if defined(QUORIN_EMULATED_AVX512)
             {"avx512", kernels::emulatedAvx512},
 #endif

@@ -27,8 +27,7 @@ struct TrapMessages {
 };
 
 // Returns true when the body ran to its end. `report` receives the message.
-template <class Body, class Report>
-bool ErrorTrap(Body&& body, const TrapMessages& messages, Report&& report) noexcept
+template <class Body, class Report> bool ErrorTrap(Body&& body, const TrapMessages& messages, Report&& report) noexcept
 {
     const QString* message = &messages.other;
     try {

@@ -28,7 +28,10 @@ constexpr Int32 TypeMismatch = 13;
 
 class RuntimeError : public std::exception {
 public:
-    explicit RuntimeError(Int32 number) noexcept : m_number(number) {}
+    explicit RuntimeError(Int32 number) noexcept
+        : m_number(number)
+    {
+    }
     Int32 number() const noexcept { return m_number; }
     const char* what() const noexcept override;
 
@@ -38,8 +41,7 @@ private:
 
 // Checked arithmetic on Int32 and Int16. The result is returned, so an
 // assignment `x = checkedAdd(x, y)` leaves x as it was when the call throws.
-template <class T, class Operation>
-T checked(T a, T b, Operation overflows)
+template <class T, class Operation> T checked(T a, T b, Operation overflows)
 {
     static_assert(std::is_same_v<T, Int32> || std::is_same_v<T, Int16>);
     T result;
@@ -48,20 +50,17 @@ T checked(T a, T b, Operation overflows)
     return result;
 }
 
-template <class T>
-T checkedAdd(T a, T b)
+template <class T> T checkedAdd(T a, T b)
 {
     return checked(a, b, [](T x, T y, T* sum) { return __builtin_add_overflow(x, y, sum); });
 }
 
-template <class T>
-T checkedSubtract(T a, T b)
+template <class T> T checkedSubtract(T a, T b)
 {
     return checked(a, b, [](T x, T y, T* difference) { return __builtin_sub_overflow(x, y, difference); });
 }
 
-template <class T>
-void checkedIncrement(T& value)
+template <class T> void checkedIncrement(T& value)
 {
     value = checkedAdd(value, T{1});
 }
@@ -128,8 +127,17 @@ inline Int32 RootBound(Int32 n)
     return RoundToLong(std::sqrt(static_cast<double>(n)));
 }
 
-inline QString NumberText(Int32 value) { return QString::number(value); }
-inline QString NumberText(Int16 value) { return QString::number(value); }
-inline QString NumberText(UInt8 value) { return QString::number(value); }
+inline QString NumberText(Int32 value)
+{
+    return QString::number(value);
+}
+inline QString NumberText(Int16 value)
+{
+    return QString::number(value);
+}
+inline QString NumberText(UInt8 value)
+{
+    return QString::number(value);
+}
 
 } // namespace numeric

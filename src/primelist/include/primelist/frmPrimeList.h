@@ -70,8 +70,8 @@ private:
     void lblCount_MouseMove();
 
     void ListInterval(Int32 lower);
-    void ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& FirstPrime, QString& StatsText,
-                       QString& PairsText, Int16& PairCount, Int32& PreviousPrime, Int32& LastPairEnd);
+    void ListCandidate(Int32 candidate, Int16& PrimeCount, Int32& FirstPrime, QString& StatsText, QString& PairsText,
+                       Int16& PairCount, Int32& PreviousPrime, Int32& LastPairEnd);
     void ClearForEntry();
     void ResetDisplay();
 

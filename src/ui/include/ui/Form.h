@@ -12,8 +12,8 @@
 #include "ui/Controls.h"
 #include "ui/Design.h"
 #include "ui/FocusOrder.h"
-#include "ui/Keys.h"
 #include "ui/Handlers.h"
+#include "ui/Keys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,7 +57,7 @@ public:
     void copyResults();
 
 protected:
-    virtual void Form_Load() {}
+    virtual void Form_Load() { }
     // The window's results as lines, empty ones left out.
     virtual QStringList resultLines() const { return {}; }
     void closeEvent(QCloseEvent* event) override;
@@ -67,8 +67,7 @@ protected:
     void setDefaultButton(QPushButton* button) { m_dialogButtons.setDefault(button); }
     void setCancelButton(QPushButton* button) { m_dialogButtons.setCancel(button); }
 
-    template <class Handler>
-    void dispatch(Handler&& handler)
+    template <class Handler> void dispatch(Handler&& handler)
     {
         if (!m_loaded)
             return;
@@ -82,13 +81,11 @@ protected:
     template <class Control, class Signal, class Owner>
     void on(Control* control, Signal signal, void (Owner::*handler)())
     {
-        connect(control, signal, this, [this, handler] {
-            dispatch([this, handler] { (static_cast<Owner*>(this)->*handler)(); });
-        });
+        connect(control, signal, this,
+                [this, handler] { dispatch([this, handler] { (static_cast<Owner*>(this)->*handler)(); }); });
     }
 
-    template <class Owner>
-    void onKeyPress(TextBox* box, void (Owner::*handler)(qint16&))
+    template <class Owner> void onKeyPress(TextBox* box, void (Owner::*handler)(qint16&))
     {
         box->keyPress = [this, handler](qint16& keyAscii) {
             bool ran = false;
@@ -153,14 +150,12 @@ private:
     DialogButtons m_dialogButtons;
 };
 
-
 // Yields, then tells whether `form` is still loaded. A computation returns
 // at once, touching nothing, when it is not. beforeEvents runs first
 // whenever events may run, so that what only the screen needs can wait
 // until then. Only events unload a form, and a computation starts in a
 // handler of a loaded one, so a call that runs no events need not look.
-template <class BeforeEvents>
-bool YieldToEvents(const Form& form, BeforeEvents&& beforeEvents)
+template <class BeforeEvents> bool YieldToEvents(const Form& form, BeforeEvents&& beforeEvents)
 {
     if (--detail::yieldCountdown > 0)
         return true;
@@ -190,8 +185,7 @@ public:
 
 // Shows the window kept in `slot`: an open one is only activated, else a
 // fresh instance is created and opened, which runs its Load.
-template <class T, class Open>
-T* showForm(QPointer<T>& slot, Open&& open)
+template <class T, class Open> T* showForm(QPointer<T>& slot, Open&& open)
 {
     if (slot && slot->isLoaded()) {
         slot->activate();
@@ -207,15 +201,13 @@ T* showForm(QPointer<T>& slot, Open&& open)
 }
 
 // A child window of `area`.
-template <class T>
-T* showChild(QPointer<T>& slot, QMdiArea* area)
+template <class T> T* showChild(QPointer<T>& slot, QMdiArea* area)
 {
     return showForm(slot, [area](T& form) { form.showInArea(area); });
 }
 
 // A top-level window centred on `owner`.
-template <class T>
-T* showWindow(QPointer<T>& slot, QWidget* owner)
+template <class T> T* showWindow(QPointer<T>& slot, QWidget* owner)
 {
     return showForm(slot, [owner](T& form) { form.showTopLevel(owner); });
 }

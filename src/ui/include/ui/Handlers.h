@@ -19,8 +19,7 @@ void reportEscapedException(const char* what) noexcept;
 // anything it throws caught, since nothing may cross the event dispatch.
 // The handlers that can meet a run-time error trap it themselves, so what
 // arrives here is a bug: it is logged, and a debug build stops on it.
-template <class Handler>
-void runHandler(Handler&& handler) noexcept
+template <class Handler> void runHandler(Handler&& handler) noexcept
 {
     if (programEnding())
         return;
