@@ -25,6 +25,10 @@ scripts/deps.sh libsimde-dev
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+echo "== format"
+scripts/deps.sh clang-format
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 for preset in release asan; do
     echo "== $preset"
     cmake --preset "$preset" >/dev/null
