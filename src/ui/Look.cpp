@@ -16,15 +16,13 @@ void applyLook(QWidget* control, const Look& look)
     int backRole = QPalette::Window;
     int foreRole = QPalette::WindowText;
     bool fillBackground = true;
-    if (auto* label = qobject_cast<QLabel*>(control)) {
+    if (auto* label = qobject_cast<Label*>(control)) {
         label->setAlignment(look.align | Qt::AlignTop);
         label->setWordWrap(look.wordWrap);
-        if (auto* ours = qobject_cast<Label*>(label); ours && look.border)
-            ours->setBorder(true);
-        else if (look.border)
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (auto* ours = qobject_cast<Label*>(label); ours && look.copyable)
-            ours->setCopyable();
+        if (look.border)
+            label->setBorder(true);
+        if (look.copyable)
+            label->setCopyable();
         fillBackground = !look.transparent;
     } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
         box->setAlignment(look.align | Qt::AlignVCenter);
