@@ -225,10 +225,17 @@ status=0
 if [[ $installed != *" installed" ]]; then
     "${sudo[@]}" dpkg --purge quorin-prime >/dev/null
 fi
+summary=$(sed -n '/@@@@ summary/,/^autopkgtest \[/p' "$tree/autopkgtest.log" | grep -v '^autopkgtest \[' || true)
 if [ "$status" -ne 0 ]; then
-    tail -n 60 "$tree/autopkgtest.log" >&2
-    echo "autopkgtest failed with status $status" >&2
+    # What each test that did not pass printed, its last lines.
+    failed=$(awk '$2 != "PASS" { print $1 }' <<<"$summary")
+    for test in $failed; do
+        echo "== autopkgtest $test:" >&2
+        sed -n "/test $test: \[-/,/test $test: -*\]/p" "$tree/autopkgtest.log" | tail -n 80 >&2
+    done
+    [ -n "$failed" ] || tail -n 60 "$tree/autopkgtest.log" >&2
+    echo "autopkgtest failed with status $status:"$'\n'"$summary" >&2
     exit 1
 fi
 echo "autopkgtest ok:"
-sed -n '/@@@@ summary/,/^autopkgtest \[/p' "$tree/autopkgtest.log" | grep -v '^autopkgtest \[' | sed 's/^/  /'
+sed 's/^/  /' <<<"$summary"
