@@ -157,11 +157,7 @@ void LifetimeTest::closedWithTheMouseOverAResult()
     QFETCH(QString, label);
     Program program;
     program.pressToolbarButton(button);
-    MDIForm1& main = program.main();
-    ui::Form* form = button == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
-                     : button == ToolbarButton::List        ? static_cast<ui::Form*>(main.primeList)
-                     : button == ToolbarButton::Count       ? static_cast<ui::Form*>(main.primeCount)
-                                                            : static_cast<ui::Form*>(main.about);
+    ui::Form* form = program.form(button);
     QVERIFY(form);
     auto* result = form->findChild<QWidget*>(label);
     QVERIFY(result);

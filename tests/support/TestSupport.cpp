@@ -50,6 +50,18 @@ Program::~Program()
     ui::testing::resetProgramEnd();
 }
 
+ui::Form* Program::form(ToolbarButton button)
+{
+    switch (button) {
+    case ToolbarButton::Factorization: return m_main->factorization;
+    case ToolbarButton::List: return m_main->primeList;
+    case ToolbarButton::Count: return m_main->primeCount;
+    case ToolbarButton::About: return m_main->about;
+    case ToolbarButton::Exit: break;
+    }
+    return nullptr;
+}
+
 QAction* Program::toolbarAction(ToolbarButton button)
 {
     return m_main->Toolbar1->actions().at(qint16(button) - 1);

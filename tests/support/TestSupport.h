@@ -27,6 +27,8 @@ public:
     MDIForm1& main() { return *m_main; }
     frmPrimeFactorization* factorization() { return m_main->factorization.data(); }
 
+    // The window a toolbar button opens, while it is open; none for Exit.
+    ui::Form* form(ToolbarButton button);
     QAction* toolbarAction(ToolbarButton button);
     void pressToolbarButton(ToolbarButton button);
 

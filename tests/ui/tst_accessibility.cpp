@@ -189,9 +189,7 @@ void AccessibilityTest::namesOfWhatTheUserTypesAndReads()
         return;
     }
     m_program->pressToolbarButton(button);
-    QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                    : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
-                                                           : static_cast<QWidget*>(main.primeCount);
+    QWidget* form = m_program->form(button);
     QWidget* widget = form->findChild<QWidget*>(control);
     QVERIFY(widget);
     QCOMPARE(nameOf(widget), name);
@@ -256,8 +254,7 @@ void AccessibilityTest::extentsAreInScreenPixels()
         if (control != QLatin1String("frmAbout"))
             widget = widget->findChild<QWidget*>(control);
     } else {
-        QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                                                               : static_cast<QWidget*>(main.primeList);
+        QWidget* form = m_program->form(button);
         widget = control == QLatin1String("<child window>") ? form->parentWidget()
                  : control == form->objectName()            ? form
                                                             : form->findChild<QWidget*>(control);
@@ -394,7 +391,6 @@ void AccessibilityTest::tabWrapsRoundWithoutTheFrame()
     QFETCH(QString, from);
     QFETCH(bool, forward);
     QFETCH(QString, to);
-    MDIForm1& main = m_program->main();
     frmPrimeFactorization* f = m_program->factorization();
     if (button == ToolbarButton::Factorization) {
         QTest::keyClicks(f->Text1, QStringLiteral("360"));
@@ -403,9 +399,7 @@ void AccessibilityTest::tabWrapsRoundWithoutTheFrame()
     } else {
         m_program->pressToolbarButton(button);
     }
-    QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(f)
-                    : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
-                                                           : static_cast<QWidget*>(main.primeCount);
+    QWidget* form = m_program->form(button);
     QWidget* start = form->findChild<QWidget*>(from);
     start->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(start->hasFocus());
@@ -451,10 +445,7 @@ void AccessibilityTest::eachNameOnceInAWindow()
     if (entering)
         click(main.primeList->cmdClear);
     ui::flushCaptions();
-    QWidget* form = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                    : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
-                    : button == ToolbarButton::Count       ? static_cast<QWidget*>(main.primeCount)
-                                                           : static_cast<QWidget*>(main.about);
+    QWidget* form = m_program->form(button);
     QList<QAccessibleInterface*> all;
     collect(QAccessible::queryAccessibleInterface(form), all);
     QMultiHash<QString, QAccessibleInterface*> byName;

@@ -132,12 +132,9 @@ void AnnouncementsTest::resultsAndMessagesAreAnnounced()
     QFETCH(ToolbarButton, button);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, heard);
-    MDIForm1& main = m_program->main();
     if (button != ToolbarButton::Factorization)
         m_program->pressToolbarButton(button);
-    QWidget* window = button == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                      : button == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
-                                                             : static_cast<QWidget*>(main.primeCount);
+    QWidget* window = m_program->form(button);
     QTRY_VERIFY(window->isActiveWindow() || QApplication::focusWidget());
     for (const QString& step : steps) {
         press(window, step);

@@ -396,9 +396,7 @@ void GraphicsTest::linesAndShapesAtEveryScale()
     for (ToolbarButton button : {ToolbarButton::Factorization, ToolbarButton::List, ToolbarButton::Count}) {
         program.pressToolbarButton(button);
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        ui::Form* form = button == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
-                         : button == ToolbarButton::List        ? static_cast<ui::Form*>(main.primeList)
-                                                                : static_cast<ui::Form*>(main.primeCount);
+        ui::Form* form = program.form(button);
         QVERIFY(form && form->isVisible());
         const QPoint place = form->outerWindow()->pos();
         for (int shift = 0; shift < 4; ++shift) {

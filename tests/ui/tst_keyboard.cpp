@@ -417,10 +417,7 @@ void KeyboardTest::accessKeysPressAtOnceAsAClick()
     QFETCH(QString, entry);
     if (window != ToolbarButton::Factorization)
         m_program->pressToolbarButton(window);
-    MDIForm1& main = m_program->main();
-    ui::Form* form = window == ToolbarButton::Factorization ? static_cast<ui::Form*>(main.factorization)
-                     : window == ToolbarButton::List        ? static_cast<ui::Form*>(main.primeList)
-                                                            : static_cast<ui::Form*>(main.primeCount);
+    ui::Form* form = m_program->form(window);
     QTRY_VERIFY(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()));
     auto* pressed = form->findChild<QPushButton*>(button);
     const auto pressAccessKey = [&] {
@@ -532,9 +529,7 @@ void KeyboardTest::entryMenusPromiseNoRefusedKey()
     MDIForm1& main = m_program->main();
     if (window != ToolbarButton::Factorization)
         m_program->pressToolbarButton(window);
-    QWidget* form = window == ToolbarButton::Factorization ? static_cast<QWidget*>(main.factorization)
-                    : window == ToolbarButton::List        ? static_cast<QWidget*>(main.primeList)
-                                                           : static_cast<QWidget*>(main.primeCount);
+    QWidget* form = m_program->form(window);
     if (window == ToolbarButton::List)
         click(main.primeList->cmdClear);
     auto* box = form->findChild<QLineEdit*>(entry);
