@@ -5,6 +5,7 @@
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/QtReliance.h"
+#include "ui/WindowSystem.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -32,8 +33,7 @@ namespace {
 // no screen coordinates to report.
 QRect inScreenPixels(const QRect& rect, const QWidget* widget)
 {
-    if (!qtReliance::bridgePassesUnscaledRects || rect.isEmpty()
-        || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qtReliance::bridgePassesUnscaledRects || rect.isEmpty() || onWayland())
         return rect;
     const QScreen* screen = widget->window()->screen();
     const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
@@ -47,7 +47,7 @@ QRect inScreenPixels(const QRect& rect, const QWidget* widget)
 // A point in screen pixels back in the toolkit's device-independent ones.
 QPoint fromScreenPixels(const QPoint& point, const QWidget* widget)
 {
-    if (!qtReliance::bridgePassesUnscaledRects || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qtReliance::bridgePassesUnscaledRects || onWayland())
         return point;
     const QScreen* screen = widget->window()->screen();
     const qreal factor = screen ? screen->devicePixelRatio() : 1.0;

@@ -47,9 +47,8 @@ QMargins DialogFrame::margins()
 bool DialogFrame::event(QEvent* event)
 {
     // The title is drawn dim while the window is inactive.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-        update();
-    if (event->type() == QEvent::WindowTitleChange)
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::WindowTitleChange)
         update();
     return QWidget::event(event);
 }

@@ -83,6 +83,8 @@ public:
 
     void flush() const { xcb_flush(m_connection); }
 
+    xcb_connection_t* connection() const { return m_connection; }
+
     xcb_window_t root(xcb_window_t window) const
     {
         const ReplyPointer<xcb_query_tree_reply_t> tree(
@@ -127,15 +129,15 @@ public:
         return *probe;
     }
 
-    void ask(xcb_connection_t* connection, xcb_atom_t selection, QObject* context, std::function<void(bool)> done)
+    void ask(const X11& x11, xcb_atom_t selection, QObject* context, std::function<void(bool)> done)
     {
+        xcb_connection_t* connection = x11.connection();
         if (m_window == XCB_WINDOW_NONE) {
             m_window = xcb_generate_id(connection);
             const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
             xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
                               XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         }
-        const X11 x11 = *X11::server();
         const quint64 ticket = ++m_tickets;
         xcb_convert_selection(connection, m_window, selection, x11.atom("TARGETS"), x11.atom("QUORIN_PROBE"),
                               XCB_CURRENT_TIME);
@@ -188,6 +190,11 @@ private:
 };
 
 } // namespace
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 bool platformMaximizes(QWidget* window)
 {
@@ -250,8 +257,7 @@ bool programDrawsFrames(QWidget* owner)
 {
     if (detail::dialogFramesForced)
         return true;
-    if (!qtReliance::waylandFramesShowEveryButton || !owner
-        || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qtReliance::waylandFramesShowEveryButton || !owner || !onWayland())
         return false;
     const QWindow* ownerWindow = owner->window()->windowHandle();
     return ownerWindow && ownerWindow->isVisible() && !ownerWindow->frameMargins().isNull();
@@ -263,7 +269,7 @@ void followOwner(QWidget* window, QWidget* owner)
     // client's position; a transient parent makes it place this one over
     // its owner and keep it above. X11 window managers would take it off
     // the screen with its owner, so there it stays a window of its own.
-    if (!owner || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!owner || !onWayland())
         return;
     QWindow* ownerWindow = owner->window()->windowHandle();
     if (!ownerWindow)
@@ -289,8 +295,7 @@ void bringForward(QWidget* window)
     window->activateWindow();
     // A window shown just now, not yet on the screen, is mapped anyway.
     QWindow* handle = window->windowHandle();
-    if (!qtReliance::waylandActivationMayBeRefused
-        || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !handle || !handle->isExposed())
+    if (!qtReliance::waylandActivationMayBeRefused || !onWayland() || !handle || !handle->isExposed())
         return;
     // A Wayland client cannot restore its minimized window, and a compositor
     // may refuse to activate it: mutter takes a request only with the serial
@@ -323,22 +328,22 @@ void bringForward(QWidget* window)
 void whenClipboardAnswers(QClipboard::Mode mode, QObject* context, std::function<void(bool answered)> done)
 {
     const std::optional<X11> x11 = X11::server();
-    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !native) {
+    if (!x11) {
         done(true);
         return;
     }
-    xcb_connection_t* connection = native->connection();
+    xcb_connection_t* connection = x11->connection();
     const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : x11->atom("CLIPBOARD");
     const ReplyPointer<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
     // Unowned, or owned by the program itself, it is read at once.
-    if (!owner || owner->owner == XCB_WINDOW_NONE || QGuiApplication::clipboard()->ownsClipboard()
-        || (mode == QClipboard::Selection && QGuiApplication::clipboard()->ownsSelection())) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!owner || owner->owner == XCB_WINDOW_NONE
+        || (mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard())) {
         done(true);
         return;
     }
-    SelectionProbe::instance().ask(connection, selection, context, std::move(done));
+    SelectionProbe::instance().ask(*x11, selection, context, std::move(done));
 }
 
 } // namespace ui

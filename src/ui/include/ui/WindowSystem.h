@@ -13,6 +13,9 @@ class QWidget;
 
 namespace ui {
 
+// Whether the program runs on a Wayland compositor.
+bool onWayland();
+
 // True where asking `window` to be maximized fills the screen: always but on
 // X11, and there when a running window manager announces the maximized
 // states; a bare X server (a kiosk, Xvfb) leaves a window its restored
