@@ -9,25 +9,13 @@ build=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb openbox xdotool xclip xprop xwininfo import dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
-        exit 77
-    fi
-done
+. "$here/requires.sh"
+require_tools Xvfb openbox xdotool xclip xprop xwininfo import dbus-run-session /usr/libexec/at-spi-bus-launcher
 module=${QUORIN_E2E_MODULE:-test_desktop}
 if [ "$module" = test_orca ]; then
-    for tool in orca speech-dispatcher; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
-            exit 77
-        fi
-    done
+    require_tools orca speech-dispatcher
 fi
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    echo "SKIP: python3-pyatspi is not installed (scripts/test.sh installs it)"
-    exit 77
-fi
+require_pyatspi
 
 . "$here/../../scripts/private-x.sh"
 make_private_work

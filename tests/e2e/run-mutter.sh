@@ -9,16 +9,9 @@ build=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in mutter dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
-        exit 77
-    fi
-done
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    echo "SKIP: python3-pyatspi is not installed (scripts/test.sh installs it)"
-    exit 77
-fi
+. "$here/requires.sh"
+require_tools mutter dbus-run-session /usr/libexec/at-spi-bus-launcher
+require_pyatspi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

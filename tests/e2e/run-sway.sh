@@ -13,16 +13,9 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "SKIP: sway does not run as root (an ordinary user runs this test)"
     exit 77
 fi
-for tool in sway wtype wl-paste grim dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/test.sh installs it)"
-        exit 77
-    fi
-done
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    echo "SKIP: python3-pyatspi is not installed (scripts/test.sh installs it)"
-    exit 77
-fi
+. "$here/requires.sh"
+require_tools sway wtype wl-paste grim dbus-run-session /usr/libexec/at-spi-bus-launcher
+require_pyatspi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
