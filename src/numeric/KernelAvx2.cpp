@@ -34,15 +34,20 @@ struct Avx2 {
     static constexpr Int32 FloatLanes = 8;
     static constexpr int QuotientBits = FusedQuotientBits;
 
+    // Past this many divisors the upper half is halved: 32 KB of
+    // reciprocals, a first-level cache of the smaller AVX2 cores.
+    static constexpr Int32 WideStart = 8192;
+    static constexpr int Pairs = 4;
+
     static Floats splatFloats(float v) { return _mm256_set1_ps(v); }
-    static Floats loadFloats(const float* p) { return _mm256_loadu_ps(p); }
-    static Floats iotaFloats(Int32 first)
+    static Floats halfFloats(Floats v) { return _mm256_mul_ps(v, _mm256_set1_ps(0.5f)); }
+    static Floats loadFloats(const float* p) { return _mm256_load_ps(p); }
+    static Floats iotaFloats(Int32 first, Int32 step)
     {
-        return _mm256_cvtepi32_ps(
-            _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        return _mm256_cvtepi32_ps(_mm256_setr_epi32(first, first + step, first + 2 * step, first + 3 * step,
+                                                    first + 4 * step, first + 5 * step, first + 6 * step,
+                                                    first + 7 * step));
     }
-    static Floats minFloats(Floats a, Floats b) { return _mm256_min_ps(a, b); }
-    static Floats reciprocalFloats(Floats d) { return _mm256_div_ps(_mm256_set1_ps(1.0f), d); }
 
     // Both vectors' divisors in one: the first's in the low halves of the
     // 32-bit lanes, the second's in the high halves, as matches packs the
@@ -56,15 +61,21 @@ struct Avx2 {
     }
     static Words nextWords(Words w, Int32 step) { return _mm256_add_epi16(w, _mm256_set1_epi16(short(step))); }
     static Words lowBits(Int32 c) { return _mm256_set1_epi16(short(c & 0xFFFF)); }
+    static Words within(Words w, Int32 from, Int32 to)
+    {
+        const __m256i above = _mm256_cmpeq_epi16(_mm256_max_epu16(w, _mm256_set1_epi16(short(from))), w);
+        const __m256i below = _mm256_cmpeq_epi16(_mm256_min_epu16(w, _mm256_set1_epi16(short(to))), w);
+        return _mm256_and_si256(w, _mm256_and_si256(above, below));
+    }
 
     static __m256i quotientBits(Floats c, Floats x)
     {
         return _mm256_castps_si256(_mm256_fmadd_ps(c, x, _mm256_set1_ps(QuotientShift)));
     }
-    static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
+    static Mask matches(Floats c0, Floats x0, Floats c1, Floats x1, Words d, Words lowBits)
     {
         const __m256i packed =
-            _mm256_blend_epi16(quotientBits(c, x0), _mm256_slli_epi32(quotientBits(c, x1), 16), 0xAA);
+            _mm256_blend_epi16(quotientBits(c0, x0), _mm256_slli_epi32(quotientBits(c1, x1), 16), 0xAA);
         return _mm256_cmpeq_epi16(_mm256_mullo_epi16(packed, d), lowBits);
     }
     static Mask either(Mask a, Mask b) { return _mm256_or_si256(a, b); }

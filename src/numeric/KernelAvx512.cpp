@@ -230,7 +230,7 @@ struct WideBlock {
 
     explicit WideBlock(Int32 base)
         : halves(floatReciprocals + (base / 2 - 2))
-        , odds(oddReciprocals + base / 2)
+        , odds(oddReciprocals + (base / 2 - 2))
         , divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
                                     _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
                    1)
@@ -309,6 +309,7 @@ bool floatRange(Int32 c, Int32 first, Int32 last)
 // The steps doublesFirst takes.
 struct Avx512 {
     static constexpr int QuotientBits = FusedQuotientBits;
+    static constexpr Int32 floatsFrom(Int32 start) { return start; }
     static bool doubleRange(Int32 c, Int32 last) { return kernels::doubleRange(c, last); }
     static bool floatRange(Int32 c, Int32 first, Int32 last) { return kernels::floatRange(c, first, last); }
 };

@@ -34,15 +34,19 @@ struct Neon {
     static constexpr Int32 FloatLanes = 4;
     static constexpr int QuotientBits = FusedQuotientBits;
 
+    // Never halved: 64-bit Arm cores have first-level data caches of 64 KB
+    // and more, which hold the reciprocals of the program's largest root
+    // bound (58 KB) whole.
+    static constexpr Int32 WideStart = LargestDivisor + 1;
+    static constexpr int Pairs = 4;
+
     static Floats splatFloats(float v) { return vdupq_n_f32(v); }
     static Floats loadFloats(const float* p) { return vld1q_f32(p); }
-    static Floats iotaFloats(Int32 first)
+    static Floats iotaFloats(Int32 first, Int32 step)
     {
-        const int32_t lanes[4] = {0, 1, 2, 3};
-        return vcvtq_f32_s32(vaddq_s32(vdupq_n_s32(first), vld1q_s32(lanes)));
+        const int32_t lanes[4] = {first, first + step, first + 2 * step, first + 3 * step};
+        return vcvtq_f32_s32(vld1q_s32(lanes));
     }
-    static Floats minFloats(Floats a, Floats b) { return vminq_f32(a, b); }
-    static Floats reciprocalFloats(Floats d) { return vdivq_f32(vdupq_n_f32(1.0f), d); }
 
     // Both vectors' divisors in order, eight 16-bit words, as matches packs
     // the quotients' low halves: one 16-bit multiply serves eight divisors.
@@ -55,14 +59,19 @@ struct Neon {
     }
     static Words nextWords(Words w, Int32 step) { return vaddq_u16(w, vdupq_n_u16(uint16_t(step))); }
     static Words lowBits(Int32 c) { return vdupq_n_u16(uint16_t(c & 0xFFFF)); }
+    static Words within(Words w, Int32 from, Int32 to)
+    {
+        return vandq_u16(w,
+                         vandq_u16(vcgeq_u16(w, vdupq_n_u16(uint16_t(from))), vcleq_u16(w, vdupq_n_u16(uint16_t(to)))));
+    }
 
     static uint16x8_t quotientBits(Floats c, Floats x)
     {
         return vreinterpretq_u16_f32(vfmaq_f32(vdupq_n_f32(QuotientShift), c, x));
     }
-    static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
+    static Mask matches(Floats c0, Floats x0, Floats c1, Floats x1, Words d, Words lowBits)
     {
-        const uint16x8_t packed = vuzp1q_u16(quotientBits(c, x0), quotientBits(c, x1));
+        const uint16x8_t packed = vuzp1q_u16(quotientBits(c0, x0), quotientBits(c1, x1));
         return vceqq_u16(vmulq_u16(packed, d), lowBits);
     }
     static Mask either(Mask a, Mask b) { return vorrq_u16(a, b); }

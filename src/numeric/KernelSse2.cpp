@@ -34,14 +34,19 @@ struct Sse2 {
     static constexpr Int32 FloatLanes = 4;
     static constexpr int QuotientBits = UnfusedQuotientBits;
 
+    // Never halved: at half the width of AVX2 the work per divisor, not
+    // the memory, limits this kernel, and halved blocks measured slower.
+    static constexpr Int32 WideStart = LargestDivisor + 1;
+    // Each pair's words take two registers: the words of four pairs and
+    // their temporaries would not fit in sixteen.
+    static constexpr int Pairs = 2;
+
     static Floats splatFloats(float v) { return _mm_set1_ps(v); }
-    static Floats loadFloats(const float* p) { return _mm_loadu_ps(p); }
-    static Floats iotaFloats(Int32 first)
+    static Floats loadFloats(const float* p) { return _mm_load_ps(p); }
+    static Floats iotaFloats(Int32 first, Int32 step)
     {
-        return _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3)));
+        return _mm_cvtepi32_ps(_mm_setr_epi32(first, first + step, first + 2 * step, first + 3 * step));
     }
-    static Floats minFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
-    static Floats reciprocalFloats(Floats d) { return _mm_div_ps(_mm_set1_ps(1.0f), d); }
 
     // Each 32-bit lane keeps its divisor, the upper half 0: the 16-bit
     // products there are 0, and c's lanes hold 1 above its low 16 bits, so
@@ -64,15 +69,24 @@ struct Sse2 {
         const __m128i bits = _mm_set1_epi32((c & 0xFFFF) | 0x10000);
         return {bits, bits};
     }
+    static Words within(Words w, Int32 from, Int32 to)
+    {
+        const __m128i low = _mm_set1_epi32(from);
+        const __m128i high = _mm_set1_epi32(to);
+        auto keep = [&](__m128i d) {
+            return _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(low, d), _mm_cmpgt_epi32(d, high)), d);
+        };
+        return {keep(w.low), keep(w.high)};
+    }
 
     static __m128i quotientBits(Floats c, Floats x)
     {
         return _mm_castps_si128(_mm_add_ps(_mm_mul_ps(c, x), _mm_set1_ps(QuotientShift)));
     }
-    static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
+    static Mask matches(Floats c0, Floats x0, Floats c1, Floats x1, Words d, Words lowBits)
     {
-        return _mm_or_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c, x0), d.low), lowBits.low),
-                            _mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c, x1), d.high), lowBits.high));
+        return _mm_or_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c0, x0), d.low), lowBits.low),
+                            _mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c1, x1), d.high), lowBits.high));
     }
     static Mask either(Mask a, Mask b) { return _mm_or_si128(a, b); }
     static bool any(Mask m) { return _mm_movemask_epi8(m) != 0; }

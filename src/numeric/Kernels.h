@@ -35,8 +35,14 @@
 // and |c - n d| stays below 0.88 d < 2^16. This takes the default
 // round-to-nearest mode, which the program never leaves.
 //
+// A lane of a block that stands for no divisor (before the first or past
+// the last) gets the word 0, whose product 0 equals c mod 2^16 only when
+// 2^16 divides c: then 2, which every bound that reaches the floats
+// covers, divides c too, and "some d divides c" is the right answer.
+//
 // Doubles, for the small divisors before that, whose quotients reach 2^30
-// and whose d stay below 2^10: with x = fl(1/d), c x lies within
+// and whose d stay below 2^11 (a kernel may take them on to a block
+// boundary, 1025 at most): with x = fl(1/d), c x lies within
 // Q 2^-53 <= 2^-23 of Q. Adding 1.5 * 2^32 in the same multiply-add rounds
 // it to a multiple of 2^-20 and leaves its fraction in the low 20 bits of
 // the double. If d divides c, those bits are 0. Otherwise the fraction of Q
@@ -72,12 +78,13 @@ constexpr Int32 DoubleReciprocalCount = 1040;
 extern float floatReciprocals[FloatReciprocalCount];
 extern double doubleReciprocals[DoubleReciprocalCount];
 
-// oddReciprocals[(d - 1) / 2] = fl(1/d) for the odd d. Since
-// fl(1/(2k)) = fl(1/k) / 2 exactly, fl(c) / 2 times fl(1/k) is the product
-// the even divisor 2k would give: the odd ones and the first half of
+// oddReciprocals[k - 2] = fl(1/(2k + 1)) for k = 2, 3, ...: indexed as
+// floatReciprocals is for k, so that a block of k loads both at one offset.
+// Since fl(1/(2k)) = fl(1/k) / 2 exactly, fl(c) / 2 times fl(1/k) is the
+// product the even divisor 2k would give: the odd ones and the first half of
 // floatReciprocals serve every divisor of the upper half, in three quarters
-// of the memory, which keeps the program's largest root bound within a
-// first-level cache.
+// of the memory, which keeps more of a large root bound's reciprocals within
+// a first-level cache.
 constexpr Int32 OddReciprocalCount = 23424;
 extern float oddReciprocals[OddReciprocalCount];
 

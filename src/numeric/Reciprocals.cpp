@@ -16,7 +16,7 @@ void buildReciprocals()
         for (Int32 i = 0; i < DoubleReciprocalCount; ++i)
             doubleReciprocals[i] = 1.0 / double(i + 2);
         for (Int32 i = 0; i < OddReciprocalCount; ++i)
-            oddReciprocals[i] = 1.0f / float(2 * i + 1);
+            oddReciprocals[i] = 1.0f / float(2 * i + 5);
         return true;
     }();
     (void)built;

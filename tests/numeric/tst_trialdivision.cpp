@@ -527,9 +527,12 @@ void TrialDivisionTest::boundsBelowTheRootBound()
     Disagreements disagreements(path);
     for (const Int32 c : candidatesForBoundRuns()) {
         const Int32 root = RootBound(c);
-        for (Int32 bound = -1; bound <= std::min(root, 40); ++bound)
+        // The large candidates take every bound through their doubles,
+        // which a kernel may run on to a block boundary (below 1100 on all).
+        const Int32 low = c > 3000 ? 1100 : 40;
+        for (Int32 bound = -1; bound <= std::min(root, low); ++bound)
             disagreements.check(c, bound);
-        for (Int32 bound = std::max(41, root - 40); bound <= root; ++bound)
+        for (Int32 bound = std::max(low + 1, root - 40); bound <= root; ++bound)
             disagreements.check(c, bound);
     }
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
