@@ -1,8 +1,11 @@
 // Times trial division over a live count's bottom and top intervals: the
 // plain c % d loop and every vector kernel the CPU runs, alone and as the
 // program's primality test (after its shortcut for 2, 3 and 5), with trial
-// divisions per second. The kernels take turns, best of several rounds.
-// Exits non-zero when any two disagree on a count.
+// divisions per second and per clock cycle. The kernels take turns, best of
+// several rounds. The goals are ratios measured in the same run: kernel
+// against kernel, and divisions against the core's own clock, so that they
+// hold on a machine of any speed. Exits non-zero when any two disagree on a
+// count.
 
 #include "TrialDivisions.h"
 #include "numeric/KernelHooks.h"
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace numeric;
@@ -23,6 +27,7 @@ struct Interval {
     Int32 lower;
     Int32 upper;
     int rounds;
+    bool longRoots; // root bounds near the program's largest
 };
 
 struct Timing {
@@ -49,18 +54,73 @@ struct Row {
     Timing timing;
 };
 
+// Clock cycles a second of the core this runs on, from a chain of dependent
+// adds, one a cycle on every core the kernels serve; the fastest of a few
+// tries, the clock rising under load. 0 where there is no such chain here.
+double cyclesPerSecond()
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+    constexpr long Rounds = 25000000;
+    double best = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        long chain = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (long round = 0; round < Rounds; ++round) {
+#if defined(__x86_64__)
+            asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+                         "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+                         : "+r"(chain));
+#else
+            asm volatile("add %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1\n\t"
+                         "add %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1"
+                         : "+r"(chain));
+#endif
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::max(best, 8.0 * Rounds / seconds);
+    }
+    return best;
+#else
+    return 0;
+#endif
+}
+
+// A goal: how many times as fast as the kernel `than` the kernel `of` is,
+// both as the program's test, or where than is "clock", how many divisions
+// a cycle `of` makes, that one where the root bounds are long. Kernels as
+// the kernel table names them.
+struct Goal {
+    const char* of;
+    const char* than;
+    double atLeast;
+    const char* why;
+};
+
+// What each kernel is for. AVX2 is the kernel of most desktop CPUs; its
+// loop's instructions allow about 7.8 divisions a cycle on a Zen 3 core.
+constexpr Goal Goals[] = {
+    {"avx2", "sse2", 2.0, "twice the lanes, and fused"},
+    {"avx512", "avx2", 1.4, "twice the lanes"},
+    {"avx2", "clock", 5.0, "Zen 3 and later"},
+};
+
 } // namespace
 
 int main()
 {
-    const Interval intervals[] = {{1, 10000000, 5}, {214649264, 214749263, 21}};
+    const double clock = cyclesPerSecond();
+    if (clock > 0)
+        std::printf("core clock about %.2f GHz (a chain of dependent adds)\n\n", clock / 1e9);
+    const Interval intervals[] = {{1, 10000000, 5, false}, {214649264, 214749263, 21, true}};
     bool agree = true;
     for (const Interval interval : intervals) {
         const std::int64_t divisions = trialDivisions(interval.lower, interval.upper);
         std::printf("[%d, %d]: %lld trial divisions\n", interval.lower, interval.upper, (long long)divisions);
+        auto perCycle = [&](const Timing& timing) { return clock > 0 ? divisions / timing.seconds / clock : 0.0; };
         auto print = [&](const char* name, const Timing& timing, const Timing& plain) {
-            std::printf("  %-30s %8.4f s %8d primes %6.2f G divisions/s   plain/this %6.2f\n", name, timing.seconds,
-                        timing.primes, divisions / timing.seconds / 1e9, plain.seconds / timing.seconds);
+            std::printf("  %-30s %8.4f s %8d primes %6.2f G divisions/s %5.2f a cycle   plain/this %6.2f\n", name,
+                        timing.seconds, timing.primes, divisions / timing.seconds / 1e9, perCycle(timing),
+                        plain.seconds / timing.seconds);
             if (timing.primes != plain.primes) {
                 std::printf("  ** %s counts %d primes, the plain loop %d\n", name, timing.primes, plain.primes);
                 agree = false;
@@ -98,6 +158,29 @@ int main()
         }
         for (const Row& row : rows)
             print(row.name.c_str(), row.timing, plain);
+        // The goals whose kernels both ran, on the program's tests.
+        auto test = [&](std::string_view name) -> const Row* {
+            for (const Row& row : rows) {
+                if (!row.alone && testing::kernelInfo(row.kernel).name == name)
+                    return &row;
+            }
+            return nullptr;
+        };
+        for (const Goal& goal : Goals) {
+            const Row* of = test(goal.of);
+            if (!of)
+                continue;
+            const char* title = testing::kernelInfo(of->kernel).title;
+            if (goal.than == std::string_view("clock")) {
+                if (clock > 0 && interval.longRoots)
+                    std::printf("  goal: %s %.2f divisions a cycle (at least %.1f, %s)\n", title, perCycle(of->timing),
+                                goal.atLeast, goal.why);
+            } else if (const Row* than = test(goal.than)) {
+                std::printf("  goal: %s / %s = %.2f times as fast (at least %.1f: %s)\n", title,
+                            testing::kernelInfo(than->kernel).title, than->timing.seconds / of->timing.seconds,
+                            goal.atLeast, goal.why);
+            }
+        }
         std::printf("  (best of %d rounds, taking turns; the program runs the %s kernel)\n\n", interval.rounds,
                     testing::kernelInfo(fastestSupportedKernel()).title);
     }
