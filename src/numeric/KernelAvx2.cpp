@@ -61,11 +61,9 @@ struct Avx2 {
     }
     static Words nextWords(Words w, Int32 step) { return _mm256_add_epi16(w, _mm256_set1_epi16(short(step))); }
     static Words lowBits(Int32 c) { return _mm256_set1_epi16(short(c & 0xFFFF)); }
-    static Words within(Words w, Int32 from, Int32 to)
+    static Words upTo(Words w, Int32 to)
     {
-        const __m256i above = _mm256_cmpeq_epi16(_mm256_max_epu16(w, _mm256_set1_epi16(short(from))), w);
-        const __m256i below = _mm256_cmpeq_epi16(_mm256_min_epu16(w, _mm256_set1_epi16(short(to))), w);
-        return _mm256_and_si256(w, _mm256_and_si256(above, below));
+        return _mm256_and_si256(w, _mm256_cmpeq_epi16(_mm256_min_epu16(w, _mm256_set1_epi16(short(to))), w));
     }
 
     static __m256i quotientBits(Floats c, Floats x)

@@ -59,11 +59,7 @@ struct Neon {
     }
     static Words nextWords(Words w, Int32 step) { return vaddq_u16(w, vdupq_n_u16(uint16_t(step))); }
     static Words lowBits(Int32 c) { return vdupq_n_u16(uint16_t(c & 0xFFFF)); }
-    static Words within(Words w, Int32 from, Int32 to)
-    {
-        return vandq_u16(w,
-                         vandq_u16(vcgeq_u16(w, vdupq_n_u16(uint16_t(from))), vcleq_u16(w, vdupq_n_u16(uint16_t(to)))));
-    }
+    static Words upTo(Words w, Int32 to) { return vandq_u16(w, vcleq_u16(w, vdupq_n_u16(uint16_t(to)))); }
 
     static uint16x8_t quotientBits(Floats c, Floats x)
     {

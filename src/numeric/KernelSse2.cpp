@@ -69,14 +69,11 @@ struct Sse2 {
         const __m128i bits = _mm_set1_epi32((c & 0xFFFF) | 0x10000);
         return {bits, bits};
     }
-    static Words within(Words w, Int32 from, Int32 to)
+    static Words upTo(Words w, Int32 to)
     {
-        const __m128i low = _mm_set1_epi32(from);
-        const __m128i high = _mm_set1_epi32(to);
-        auto keep = [&](__m128i d) {
-            return _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(low, d), _mm_cmpgt_epi32(d, high)), d);
-        };
-        return {keep(w.low), keep(w.high)};
+        const __m128i last = _mm_set1_epi32(to);
+        return {_mm_andnot_si128(_mm_cmpgt_epi32(w.low, last), w.low),
+                _mm_andnot_si128(_mm_cmpgt_epi32(w.high, last), w.high)};
     }
 
     static __m128i quotientBits(Floats c, Floats x)

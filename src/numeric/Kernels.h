@@ -35,8 +35,8 @@
 // and |c - n d| stays below 0.88 d < 2^16. This takes the default
 // round-to-nearest mode, which the program never leaves.
 //
-// A lane of a block that stands for no divisor (before the first or past
-// the last) gets the word 0, whose product 0 equals c mod 2^16 only when
+// A lane of a block that stands for no divisor (past the last) gets the
+// word 0, whose product 0 equals c mod 2^16 only when
 // 2^16 divides c: then 2, which every bound that reaches the floats
 // covers, divides c too, and "some d divides c" is the right answer.
 //

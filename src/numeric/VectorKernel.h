@@ -24,7 +24,7 @@
 //   QuotientBits: FusedQuotientBits or UnfusedQuotientBits;
 //   Words: the low 16 bits of the divisors of two float vectors, laid out as
 //     V compares them; words(d0, d1), nextWords(w, step), lowBits(c),
-//     within(w, from, to): w with 0 for the divisors outside from..to;
+//     upTo(w, to): w with 0 for the divisors past to;
 //   Mask, matches(c0, x0, c1, x1, words, lowBits): lanes where d divides c,
 //     given x0, x1 = fl(1/d) of the two vectors, to be multiplied by c0 and
 //     c1; either(a, b); any(m), any(DoubleMask).
@@ -132,12 +132,12 @@ template <class V> struct VectorKernel {
             for (Words& w : words)
                 w = V::nextWords(w, by);
         }
-        Block within(Int32 from, Int32 to) const
+        Block upTo(Int32 to) const
         {
             Block result;
 #pragma GCC unroll 4
             for (int p = 0; p < Pairs; ++p)
-                result.words[p] = V::within(words[p], from, to);
+                result.words[p] = V::upTo(words[p], to);
             return result;
         }
     };
@@ -181,14 +181,13 @@ template <class V> struct VectorKernel {
         return V::any(hits);
     }
 
-    // d = first..end, the blocks from base, first within the first; the
-    // last block may run on to last, its lanes past last left out.
+    // d = base..end, the blocks from base; the last block may run on to
+    // last, its lanes past last left out.
     template <class At>
-    [[gnu::always_inline]] static bool blocks(At at, Block block, Int32 base, Int32 first, Int32 end, Int32 last,
-                                              Floats c0, Floats c1, Words lowBits)
+    [[gnu::always_inline]] static bool blocks(At at, Block block, Int32 base, Int32 end, Int32 last, Floats c0,
+                                              Floats c1, Words lowBits)
     {
-        const bool edge = first > base || base + Width - 1 > last;
-        if (dividesSooner(at, edge ? block.within(first, last) : block, c0, c1, lowBits))
+        if (dividesSooner(at, base + Width - 1 > last ? block.upTo(last) : block, c0, c1, lowBits))
             return true;
         at.next();
         block.next();
@@ -201,7 +200,7 @@ template <class V> struct VectorKernel {
             at.next();
             block.next();
         }
-        return base <= end && divides(at, block.within(base, last), c0, c1, lowBits);
+        return base <= end && divides(at, block.upTo(last), c0, c1, lowBits);
     }
 
     // The words of the block from base: pair p's low vector d, d + step,
@@ -220,36 +219,35 @@ template <class V> struct VectorKernel {
         return block;
     }
 
-    // d = first..last: consecutive blocks, and past WideStart the halved
-    // ones for about the upper half.
+    // d = first..last, first 2 or where floatsFrom puts it, a block
+    // boundary: consecutive blocks, and past WideStart the halved ones for
+    // about the upper half.
     static bool floatRange(Int32 c, Int32 first, Int32 last)
     {
         const Floats dividend = V::splatFloats(float(c));
         const Words lowBits = V::lowBits(c);
-        const Int32 base = first - ((first - 2) & (Width - 1));
-        const Consecutive consecutive{floatReciprocals + (base - 2)};
-        const Block block = firstBlock<1, Lanes>(base);
+        const Consecutive consecutive{floatReciprocals + (first - 2)};
+        const Block block = firstBlock<1, Lanes>(first);
         if constexpr (V::WideStart <= LargestDivisor) {
             if (last >= V::WideStart)
-                return halvedRange(dividend, lowBits, consecutive, block, base, first, last);
+                return halvedRange(dividend, lowBits, consecutive, block, first, last);
         }
-        return blocks(consecutive, block, base, first, last, last, dividend, dividend, lowBits);
+        return blocks(consecutive, block, first, last, last, dividend, dividend, lowBits);
     }
 
     // The same with the upper half halved.
     [[gnu::always_inline]] static bool halvedRange(Floats dividend, Words lowBits, Consecutive consecutive, Block block,
-                                                   Int32 base, Int32 first, Int32 last)
+                                                   Int32 first, Int32 last)
     {
         // The first halved block: at or above last / 2, where k - 2 for its
         // first divisor 2k is a multiple of Lanes, so that both its tables
         // load aligned. Far above first, which is at most 514.
         const Int32 split = (last / 2 + 2 * Lanes - 5) / (2 * Lanes) * (2 * Lanes) + 4;
-        if (blocks(consecutive, block, base, first, split - 1, last, dividend, dividend, lowBits))
+        if (blocks(consecutive, block, first, split - 1, last, dividend, dividend, lowBits))
             return true;
         const Int32 k = split / 2;
         const Halved halved{floatReciprocals + (k - 2), oddReciprocals + (k - 2)};
-        return blocks(halved, firstBlock<2, 1>(split), split, split, last, last, V::halfFloats(dividend), dividend,
-                      lowBits);
+        return blocks(halved, firstBlock<2, 1>(split), split, last, last, V::halfFloats(dividend), dividend, lowBits);
     }
 
     // A candidate that needs doubles at all takes them on to a block
