@@ -86,6 +86,8 @@ private slots:
     void equalEndpointsAnsweredAtOnce_data();
     void equalEndpointsAnsweredAtOnce();
     void countingThenDone();
+    void countsReadWhileCounting_data();
+    void countsReadWhileCounting();
     void stoppingACount_data();
     void stoppingACount();
     void aResetAndANewCountWithinOneYield_data();
@@ -402,29 +404,100 @@ void PrimeCountTest::countingThenDone()
     verifyReady();
 }
 
+void PrimeCountTest::countsReadWhileCounting_data()
+{
+    QTest::addColumn<bool>("everyYield");
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<bool>("disjoined");
+    QTest::newRow("every yield, from 1") << true << 1 << 40 << false;
+    QTest::newRow("every yield, from 8, disjoined") << true << 8 << 40 << true;
+    QTest::newRow("paced, small candidates") << false << 1 << Highest << false;
+    QTest::newRow("paced, large candidates, disjoined") << false << 200000000 << Highest << true;
+}
+
+// Whatever reads the window while a count runs, in the events of its
+// yields (a screen reader, a test, the user), finds the counts of every
+// candidate up to the integer reached, as the labels show them at the end:
+// no primes until a candidate from 2 on was tested, no pairs until a prime
+// was found.
+void PrimeCountTest::countsReadWhileCounting()
+{
+    QFETCH(bool, everyYield);
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+    QFETCH(bool, disjoined);
+    constexpr int PacedSamples = 12;
+    struct Shown {
+        QString reached;
+        QString primes;
+        QString pairs;
+    };
+    QList<Shown> samples;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (w()->cmdPerform->isEnabled())
+            return; // not counting yet
+        samples << Shown{w()->lblUEndpoint->text(), w()->lblPrimeCount->text(), w()->lblPair->text()};
+        if (!everyYield && samples.size() == PacedSamples)
+            click(w()->cmdClear);
+    });
+    ui::testing::setYieldOnEveryCall(everyYield);
+    probe.start(0);
+    count(QString::number(lower), QString::number(upper), disjoined);
+    probe.stop();
+    QCOMPARE(w()->lblMessage->text(), everyYield ? QStringLiteral("Done") : QString());
+    // Every yield ran events, before each candidate; or, paced, a few slices.
+    QVERIFY2(samples.size() >= (everyYield ? upper - lower : PacedSamples),
+             qPrintable(QString::number(samples.size())));
+
+    for (const Shown& shown : samples) {
+        if (shown.reached.isEmpty()) {
+            QCOMPARE(shown.primes, QString());
+            QCOMPARE(shown.pairs, QString());
+            continue;
+        }
+        const int reached = shown.reached.toInt();
+        QVERIFY(reached >= lower && reached < upper);
+        const testsupport::PrimeCounts expected = testsupport::countPrimes(lower, reached, disjoined);
+        const QString primes = reached < 2 ? QString() : QString::number(expected.primes);
+        const QString pairs = expected.primes == 0  ? QString()
+                              : expected.pairs == 0 ? QStringLiteral("No Pairs.")
+                                                    : QString::number(expected.pairs);
+        QCOMPARE(shown.primes, primes);
+        QCOMPARE(shown.pairs, pairs);
+    }
+}
+
 void PrimeCountTest::stoppingACount_data()
 {
     QTest::addColumn<Stop>("how");
-    QTest::newRow("Cancel") << Stop::Cancel;
-    QTest::newRow("T") << Stop::DisjoinedOption;
-    QTest::newRow("F after T") << Stop::PairOption;
-    QTest::newRow("Quit") << Stop::Quit;
-    QTest::newRow("close box") << Stop::CloseBox;
-    QTest::newRow("main window closing") << Stop::MainWindowClosed;
-    QTest::newRow("Exit") << Stop::Exit;
+    QTest::addColumn<bool>("everyYield");
+    const std::pair<const char*, Stop> stops[] = {
+        {"Cancel", Stop::Cancel}, {"T", Stop::DisjoinedOption},  {"F after T", Stop::PairOption},
+        {"Quit", Stop::Quit},     {"close box", Stop::CloseBox}, {"main window closing", Stop::MainWindowClosed},
+        {"Exit", Stop::Exit},
+    };
+    for (const auto& [name, how] : stops) {
+        QTest::addRow("%s, every yield", name) << how << true;
+        QTest::addRow("%s, paced", name) << how << false;
+    }
 }
 
 // Well into a count: a reset clears the window, a closing leaves it as it
 // was; either way the count examines no further candidate and writes
-// nothing more.
+// nothing more. Every yield running events, a count yields before each
+// candidate; paced, as in use, it yields once for many, and must still
+// stop at the first after the events that stopped it.
 void PrimeCountTest::stoppingACount()
 {
     QFETCH(Stop, how);
+    QFETCH(bool, everyYield);
     QPointer<frmPrimeCount> running = w();
     QStringList captionsAtStop;
     int yieldsAfterStop = -1;
     QTimer watcher;
-    duringYield(1000, [&] {
+    const auto stopNow = [&] {
         QCOMPARE(running->lblMessage->text(), QStringLiteral("Counting"));
         QVERIFY(running->lblUEndpoint->text().toInt() > 500);
         stop(how);
@@ -432,7 +505,19 @@ void PrimeCountTest::stoppingACount()
         yieldsAfterStop = 0;
         connect(&watcher, &QTimer::timeout, this, [&] { ++yieldsAfterStop; });
         watcher.start(0);
-    });
+    };
+    QTimer starter;
+    if (everyYield) {
+        duringYield(1000, stopNow);
+    } else {
+        connect(&starter, &QTimer::timeout, this, [&] {
+            if (running->cmdPerform->isEnabled() || running->lblUEndpoint->text().toInt() <= 500)
+                return; // not well into a count yet
+            starter.stop();
+            stopNow();
+        });
+        starter.start(0);
+    }
     count(QStringLiteral("1"), QStringLiteral("214749263"), how == Stop::PairOption);
     watcher.stop();
     QCOMPARE(yieldsAfterStop, 0);
