@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <initializer_list>
 
 class QMdiArea;
@@ -167,6 +168,21 @@ template <class BeforeEvents> bool YieldToEvents(const Form& form, BeforeEvents&
 inline bool YieldToEvents(const Form& form)
 {
     return YieldToEvents(form, [] {});
+}
+
+// For a loop that would call YieldToEvents before each of many steps so
+// cheap that even its decrement shows: it calls YieldToEvents before the
+// first step of a run, then this, which takes up to `wanted` of the calls
+// after it as made, as many as would only have counted down, and returns
+// how many. The loop takes that many more steps before it yields again;
+// events run before the same steps as if each step had yielded, and the
+// yield learns the same pace.
+inline int skipQuietYields(long long wanted)
+{
+    Q_ASSERT(wanted >= 0 && detail::yieldCountdown >= 1);
+    const int taken = int(std::min<long long>(wanted, detail::yieldCountdown - 1));
+    detail::yieldCountdown -= taken;
+    return taken;
 }
 
 namespace detail {

@@ -6,9 +6,11 @@
 // A computation yields before every trial divisor and every candidate, so
 // the yield is time-sliced: events run when a few milliseconds have passed
 // since they last ran, and a call in between costs a decrement and a
-// branch. Changed captions reach the screen before events run and when a
-// handler returns; while a computation yields, windows repaint once per
-// display frame. Form.h's YieldToEvents is the call computations make.
+// branch (a loop of cheaper steps takes such calls a run at a time, through
+// Form.h's skipQuietYields). Changed captions reach the screen before events
+// run and when a handler returns; while a computation yields, windows
+// repaint once per display frame. Form.h's YieldToEvents is the call
+// computations make.
 
 namespace ui::detail {
 
