@@ -3,6 +3,7 @@
 #include "numeric/ErrorTrap.h"
 #include "numeric/TrialDivision.h"
 #include "numeric/TwinPairs.h"
+#include "primecount/TrappedRun.h"
 
 #include <QScopeGuard>
 
@@ -282,31 +283,58 @@ void frmPrimeCount::CountInterval()
             Int32 PairCount = 0;
             Int32 PreviousPrime = 0;
             Int32 LastPairEnd = 0;
-            // The integer reached goes to its label only when events may show
-            // it, and at the end: one write less per candidate.
+            // The next candidate. Between yields the counts stay in these
+            // locals; the labels get them only when events may show them, and
+            // at the end, which is all a reader of the labels can tell apart.
             Int32 candidate = lower;
-            const auto showReached = [&] {
-                if (candidate > lower)
-                    lblUEndpoint->setNumber(candidate - 1);
+            const auto showCounts = [&] {
+                if (candidate == lower)
+                    return;
+                const Int32 reached = candidate - 1;
+                // As a count written on every candidate shows them: the primes
+                // from the first candidate from 2 on, the pairs from the first
+                // prime on.
+                if (reached >= 2)
+                    lblPrimeCount->setNumber(PrimeCount);
+                if (PrimeCount > 0) {
+                    if (PairCount == 0)
+                        lblPair->setCaption(NoPairs);
+                    else
+                        lblPair->setNumber(PairCount);
+                }
+                lblUEndpoint->setNumber(reached);
             };
             // Before events run, and so seldom enough that a clock read is free.
             const auto beforeEvents = [&] {
-                showReached();
+                showCounts();
                 if (const auto now = std::chrono::steady_clock::now(); now >= progressDue) {
                     progressDue = now + ProgressSpacing;
                     announce(CountingMessage + QStringLiteral(": ") + countsText() + QStringLiteral(", ")
                              + lblUEndpoint->accessibleName() + u' ' + lblUEndpoint->caption());
                 }
             };
-            for (; candidate <= upper; checkedIncrement(candidate)) {
+            for (;;) {
                 if (!ui::YieldToEvents(*this, beforeEvents))
                     return; // closed: nothing more is written to it
+                // Only events set it or change the pair mode, and they run only
+                // in the yield just made: the next candidate is the first to obey.
                 if (StopRequested.setSince(begun))
                     break;
-                CountCandidate(candidate, PrimeCount, PairCount, PreviousPrime, LastPairEnd);
+                const bool disjoined = optDisjoined->isChecked();
+                // This candidate and those whose yields would only count down,
+                // as one run.
+                const Int32 last = candidate + ui::skipQuietYields(qint64{upper} - candidate);
+                primecount::forEachTrapped(
+                    candidate, last,
+                    [&](Int32 c) { CountCandidate(c, disjoined, PrimeCount, PairCount, PreviousPrime, LastPairEnd); },
+                    CountMessages, messageTo(lblMessage));
+                candidate = last;
+                checkedIncrement(candidate);
+                if (candidate > upper)
+                    break;
             }
             if (!StopRequested.setSince(begun)) {
-                showReached();
+                showCounts();
                 lblMessage->setCaption(DoneMessage);
                 announce(DoneMessage + QStringLiteral(": ") + countsText());
             }
@@ -315,30 +343,15 @@ void frmPrimeCount::CountInterval()
 }
 
 // Inlined into the count loop: one call less per candidate is measurable.
-Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount,
+Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, bool disjoined, Int32& PrimeCount, Int32& PairCount,
                                                    Int32& PreviousPrime, Int32& LastPairEnd)
 {
-    ErrorTrap(
-        [&] {
-            if (candidate < 2)
-                return;
-            if (PrimeCount == 0)
-                lblPrimeCount->setNumber(PrimeCount);
-            if (!isPrimeByTrialDivision(candidate))
-                return;
-            PrimeCount = checkedAdd(PrimeCount, Int32{1});
-            if (PrimeCount > 1) {
-                if (countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, optDisjoined->isChecked())) {
-                    PairCount = checkedAdd(PairCount, Int32{1});
-                    LastPairEnd = candidate;
-                }
-            }
-            lblPrimeCount->setNumber(PrimeCount);
-            if (PairCount == 0)
-                lblPair->setCaption(NoPairs);
-            else
-                lblPair->setNumber(PairCount);
-            PreviousPrime = candidate;
-        },
-        CountMessages, messageTo(lblMessage));
+    if (candidate < 2 || !isPrimeByTrialDivision(candidate))
+        return;
+    PrimeCount = checkedAdd(PrimeCount, Int32{1});
+    if (PrimeCount > 1 && countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, disjoined)) {
+        PairCount = checkedAdd(PairCount, Int32{1});
+        LastPairEnd = candidate;
+    }
+    PreviousPrime = candidate;
 }

@@ -3,11 +3,14 @@
 // "Gauss ": counts the primes and twin-prime pairs between two typed
 // endpoints (1 to 214749263), live, and stops when told.
 //
-// Perform checks Text1 and Text2 -> CountInterval puts them in order and,
-// for each candidate, yields, stops when StopRequested was set since the
-// count began (Cancel and the pair-mode options, through ResetWindow), tests it with CountCandidate and shows the counts and the
-// integer reached. A count whose window closes ends at its next yield
-// without writing to it.
+// Perform checks Text1 and Text2 -> CountInterval puts them in order and
+// counts the candidates in runs: each run starts with a yield, after which
+// the count stops when StopRequested was set since it began (Cancel and the
+// pair-mode options, through ResetWindow), and takes the candidates up to
+// the next yield that may run events, under one error trap (TrappedRun.h).
+// CountCandidate tests each into the counts, kept in locals; they reach the
+// labels, with the integer reached, before events run and at the end. A
+// count whose window closes ends at its next yield without writing to it.
 
 #include "numeric/Numeric.h"
 #include "ui/Form.h"
@@ -71,7 +74,9 @@ private:
     void Text2_KeyPress(qint16& keyAscii);
 
     void CountInterval();
-    void CountCandidate(Int32 candidate, Int32& PrimeCount, Int32& PairCount, Int32& PreviousPrime, Int32& LastPairEnd);
+    // One candidate into the counts; it writes nothing to the window.
+    static void CountCandidate(Int32 candidate, bool disjoined, Int32& PrimeCount, Int32& PairCount,
+                               Int32& PreviousPrime, Int32& LastPairEnd);
     void ResetWindow();
 
     void answerEqualEndpoints(Int32 value);
