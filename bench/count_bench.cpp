@@ -1,10 +1,12 @@
 // The live count against the bare trial division, in one process and one
-// run: the plain % loop, the program's primality test running each kernel
-// chosen at run time that the CPU has (AVX2, AVX-512) and always its
-// fastest, and the
-// count in the real prime count window (offscreen), typed, Perform, "Done",
-// which runs the fastest; with trial divisions per second. --whole-range
-// adds 1 to 214749263, without the plain loop, which would take minutes.
+// run: the plain % loop, then, for each kernel the program chooses at run
+// time that the CPU has (AVX2, AVX-512; the fastest it has in any case), its
+// primality test alone and the count in the real prime count window
+// (offscreen: typed, Perform, "Done") running that kernel; with trial
+// divisions per second. Its goals are ratios within the run: the window
+// against the test of its own kernel, and the kernels against each other.
+// --whole-range adds 1 to 214749263, without the plain loop, which would
+// take minutes.
 
 #include "TrialDivisions.h"
 #include "app/MDIForm1.h"
@@ -72,6 +74,38 @@ int testCount(DivisionKernel kernel, Int32 lower, Int32 upper)
     return primes;
 }
 
+// The count in the window, typed and clicked as a user does, running the
+// kernel given: the seconds until "Done" is the label's text and until the
+// main loop has painted what the count left, and the count shown (-1 when
+// it did not finish).
+struct LiveCount {
+    double untilDone;
+    double untilPainted;
+    int primes;
+};
+
+LiveCount windowCount(frmPrimeCount* window, DivisionKernel kernel, Int32 lower, Int32 upper)
+{
+    window->cmdClear->click();
+    QTest::keyClicks(window->Text1, QString::number(lower));
+    QTest::keyClicks(window->Text2, QString::number(upper));
+    numeric::testing::setDispatchedKernel(kernel);
+    // A click with the mouse as a user makes it: the button is shown pressed
+    // before the release, in which the count runs.
+    QTest::mousePress(window->cmdPerform, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    QTest::mouseRelease(window->cmdPerform, Qt::LeftButton);
+    // Here "Done" is the label's text; the main loop then paints what the
+    // count left to paint.
+    const double untilDone = secondsSince(start);
+    QCoreApplication::processEvents();
+    const double untilPainted = secondsSince(start);
+    numeric::testing::setDispatchedKernel(numeric::fastestSupportedKernel());
+    const bool done = window->lblMessage->text() == QStringLiteral("Done");
+    return {untilDone, untilPainted, done ? window->lblPrimeCount->text().toInt() : -1};
+}
+
 QString cpuName()
 {
     QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
@@ -117,7 +151,7 @@ int main(int argc, char** argv)
     frmPrimeCount* window = main.primeCount;
 
     // The kernels to time: those chosen at run time (AVX2, AVX-512) where the
-    // CPU has them, and the window's own, the fastest it has.
+    // CPU has them, and the fastest it has, whatever it is.
     using numeric::testing::KernelInfo;
     const DivisionKernel fastest = numeric::fastestSupportedKernel();
     std::vector<KernelInfo> kernels;
@@ -128,9 +162,10 @@ int main(int argc, char** argv)
             std::printf("The %s kernel is left out: this CPU lacks %s.\n", kernel.title, kernel.requirement);
     }
 
-    // Each figure is the best of several rounds, the kinds taking turns, so
-    // that a busy moment of the machine decides no ratio; a short interval
-    // gets more rounds, being more easily disturbed.
+    // Each figure is the best of several rounds, the kinds taking turns (each
+    // kernel's test, then the window running it), so that a busy moment of
+    // the machine decides no ratio; a short interval gets more rounds, being
+    // more easily disturbed.
     std::vector<Interval> intervals = {{1, 10000000, 9, true}, {214649264, 214749263, 31, true}};
     if (wholeRange)
         intervals.push_back({1, 214749263, 3, false});
@@ -146,77 +181,68 @@ int main(int argc, char** argv)
             plain = secondsSince(start);
         }
 
+        // For each kernel: its test alone, the window running it, and the
+        // window until painted.
         std::vector<Best> tests(kernels.size());
-        Best live;
-        double painted = 1e9;
+        std::vector<Best> windows(kernels.size());
+        std::vector<double> painted(kernels.size(), 1e9);
         const long memoryBefore = peakKilobytes();
         for (int round = 0; round < interval.rounds; ++round) {
             for (size_t k = 0; k < kernels.size(); ++k) {
                 const auto start = Clock::now();
                 const int primes = testCount(kernels[k].kernel, interval.lower, interval.upper);
                 tests[k].add(secondsSince(start), primes);
-            }
 
-            window->cmdClear->click();
-            QTest::keyClicks(window->Text1, QString::number(interval.lower));
-            QTest::keyClicks(window->Text2, QString::number(interval.upper));
-            // A click with the mouse as a user makes it: the button is shown
-            // pressed before the release, in which the count runs.
-            QTest::mousePress(window->cmdPerform, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            const auto start = Clock::now();
-            QTest::mouseRelease(window->cmdPerform, Qt::LeftButton);
-            // Here "Done" is the label's text; the main loop then paints
-            // what the count left to paint.
-            const double untilDone = secondsSince(start);
-            QCoreApplication::processEvents();
-            painted = std::min(painted, secondsSince(start));
-            const bool done = window->lblMessage->text() == QStringLiteral("Done");
-            live.add(untilDone, done ? window->lblPrimeCount->text().toInt() : -1);
+                const LiveCount live = windowCount(window, kernels[k].kernel, interval.lower, interval.upper);
+                windows[k].add(live.untilDone, live.primes);
+                painted[k] = std::min(painted[k], live.untilPainted);
+            }
         }
         const long memoryAfter = peakKilobytes();
-        // The window's own kernel alone, and the AVX2 and AVX-512 tests, where run.
-        auto testOf = [&](DivisionKernel kernel) -> const Best* {
-            for (size_t k = 0; k < kernels.size(); ++k) {
-                if (kernels[k].kernel == kernel)
-                    return &tests[k];
-            }
-            return nullptr;
-        };
-        const Best& alone = *testOf(fastest);
+        size_t fastestRow = 0;
+        while (kernels[fastestRow].kernel != fastest)
+            ++fastestRow;
+        const Best& alone = tests[fastestRow];
 
         std::printf("\n[%d, %d]: %d primes, %lld trial divisions (best of %d rounds)\n", interval.lower, interval.upper,
                     alone.primes, (long long)divisions, interval.rounds);
         auto row = [&](const QString& name, double seconds) {
-            std::printf("  %-36s %9.4f s %7.2f G divisions/s\n", qPrintable(name), seconds, divisions / seconds / 1e9);
+            std::printf("  %-40s %9.4f s %7.2f G divisions/s\n", qPrintable(name), seconds, divisions / seconds / 1e9);
         };
         if (plain)
             row(QStringLiteral("plain % loop"), *plain);
         else
-            std::printf("  %-36s not run\n", "plain % loop");
-        for (size_t k = 0; k < kernels.size(); ++k)
-            row(QStringLiteral("test running the %1 kernel").arg(QLatin1String(kernels[k].title)), tests[k].seconds);
-        row(QStringLiteral("live count in the window"), live.seconds);
-        std::printf("      and until painted                %9.4f s\n", painted);
-        // Each other kernel against the fastest ("AVX2 / AVX-512").
+            std::printf("  %-40s not run\n", "plain % loop");
         for (size_t k = 0; k < kernels.size(); ++k) {
-            if (kernels[k].kernel != fastest)
-                std::printf("  %s / %s = %.2f", kernels[k].title, numeric::testing::kernelInfo(fastest).title,
-                            tests[k].seconds / alone.seconds);
+            const QLatin1String title(kernels[k].title);
+            row(QStringLiteral("test running the %1 kernel").arg(title), tests[k].seconds);
+            row(QStringLiteral("live count in the window, %1").arg(title), windows[k].seconds);
+            std::printf("      and until painted                    %9.4f s\n", painted[k]);
         }
-        std::printf("  window / its kernel = %.3f (goal <= 1.10)", live.seconds / alone.seconds);
+        for (size_t k = 0; k < kernels.size(); ++k)
+            std::printf("  %s: window / its kernel = %.3f (goal <= 1.05)\n", kernels[k].title,
+                        windows[k].seconds / tests[k].seconds);
+        // Each other kernel against the fastest ("AVX2 / AVX-512"), alone and
+        // in the window.
+        for (size_t k = 0; k < kernels.size(); ++k) {
+            if (k != fastestRow)
+                std::printf("  %s / %s = %.2f, in the window %.2f\n", kernels[k].title, kernels[fastestRow].title,
+                            tests[k].seconds / alone.seconds, windows[k].seconds / windows[fastestRow].seconds);
+        }
         if (plain)
-            std::printf("   plain / window = %.2f", *plain / live.seconds);
-        else
-            std::printf("   window %.2f s (goal <= 5)", live.seconds);
-        std::printf("\n  peak memory %ld kB before the count, %ld kB after\n", memoryBefore, memoryAfter);
+            std::printf("  plain / window (%s) = %.2f\n", kernels[fastestRow].title,
+                        *plain / windows[fastestRow].seconds);
+        std::printf("  peak memory %ld kB before the count, %ld kB after\n", memoryBefore, memoryAfter);
 
-        bool agree = (!plain || plainPrimes == alone.primes) && live.primes == alone.primes;
-        for (const Best& test : tests)
-            agree = agree && test.primes == alone.primes;
+        bool agree = !plain || plainPrimes == alone.primes;
+        for (size_t k = 0; k < kernels.size(); ++k)
+            agree = agree && tests[k].primes == alone.primes && windows[k].primes == alone.primes;
         if (!agree) {
             std::fprintf(stderr, "counts disagree: plain %d, kernels alone %d, window %d (%s)\n", plainPrimes,
-                         alone.primes, live.primes, qPrintable(window->lblMessage->text()));
+                         alone.primes, windows[fastestRow].primes, qPrintable(window->lblMessage->text()));
+            for (size_t k = 0; k < kernels.size(); ++k)
+                std::fprintf(stderr, "  %s: alone %d, in the window %d\n", kernels[k].title, tests[k].primes,
+                             windows[k].primes);
             ok = false;
         }
     }
