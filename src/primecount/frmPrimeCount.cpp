@@ -343,15 +343,17 @@ void frmPrimeCount::CountInterval()
 }
 
 // Inlined into the count loop: one call less per candidate is measurable.
+// No branch follows the test's answer, which the processor cannot foresee: a
+// composite adds nothing and moves nothing, in the same steps as a prime.
 Q_ALWAYS_INLINE void frmPrimeCount::CountCandidate(Int32 candidate, bool disjoined, Int32& PrimeCount, Int32& PairCount,
                                                    Int32& PreviousPrime, Int32& LastPairEnd)
 {
-    if (candidate < 2 || !isPrimeByTrialDivision(candidate))
+    if (candidate < 2)
         return;
-    PrimeCount = checkedAdd(PrimeCount, Int32{1});
-    if (PrimeCount > 1 && countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, disjoined)) {
-        PairCount = checkedAdd(PairCount, Int32{1});
-        LastPairEnd = candidate;
-    }
-    PreviousPrime = candidate;
+    const bool prime = isPrimeByTrialDivision(candidate);
+    PrimeCount = checkedAdd(PrimeCount, Int32{prime});
+    const bool pair = prime & (PrimeCount > 1) & countsAsTwinPair(candidate, PreviousPrime, LastPairEnd, disjoined);
+    PairCount = checkedAdd(PairCount, Int32{pair});
+    LastPairEnd = pair ? candidate : LastPairEnd;
+    PreviousPrime = prime ? candidate : PreviousPrime;
 }
