@@ -207,7 +207,7 @@ int main(int argc, char** argv)
         std::printf("\n[%d, %d]: %d primes, %lld trial divisions (best of %d rounds)\n", interval.lower, interval.upper,
                     alone.primes, (long long)divisions, interval.rounds);
         auto row = [&](const QString& name, double seconds) {
-            std::printf("  %-40s %9.4f s %7.2f G divisions/s\n", qPrintable(name), seconds, divisions / seconds / 1e9);
+            std::printf("  %-40s %9.5f s %7.2f G divisions/s\n", qPrintable(name), seconds, divisions / seconds / 1e9);
         };
         if (plain)
             row(QStringLiteral("plain % loop"), *plain);
@@ -217,7 +217,7 @@ int main(int argc, char** argv)
             const QLatin1String title(kernels[k].title);
             row(QStringLiteral("test running the %1 kernel").arg(title), tests[k].seconds);
             row(QStringLiteral("live count in the window, %1").arg(title), windows[k].seconds);
-            std::printf("      and until painted                    %9.4f s\n", painted[k]);
+            std::printf("      and until painted                    %9.5f s\n", painted[k]);
         }
         for (size_t k = 0; k < kernels.size(); ++k)
             std::printf("  %s: window / its kernel = %.3f (goal <= 1.05)\n", kernels[k].title,

@@ -118,7 +118,7 @@ int main()
         std::printf("[%d, %d]: %lld trial divisions\n", interval.lower, interval.upper, (long long)divisions);
         auto perCycle = [&](const Timing& timing) { return clock > 0 ? divisions / timing.seconds / clock : 0.0; };
         auto print = [&](const char* name, const Timing& timing, const Timing& plain) {
-            std::printf("  %-30s %8.4f s %8d primes %6.2f G divisions/s %5.2f a cycle   plain/this %6.2f\n", name,
+            std::printf("  %-30s %9.5f s %8d primes %6.2f G divisions/s %5.2f a cycle   plain/this %6.2f\n", name,
                         timing.seconds, timing.primes, divisions / timing.seconds / 1e9, perCycle(timing),
                         plain.seconds / timing.seconds);
             if (timing.primes != plain.primes) {
