@@ -152,14 +152,20 @@ template <class V> struct VectorKernel {
         return V::matches(c0, V::loadFloats(at.low + p * At::LowStep), c1, V::loadFloats(at.high() + p * At::LowStep),
                           block.words[p], lowBits);
     }
+    // Pairs From..To - 1 of the block, joined.
+    template <int From, int To, class At>
+    [[gnu::always_inline]] static Mask pairsMatch(const At& at, const Block& block, Floats c0, Floats c1, Words lowBits)
+    {
+        Mask hits = pairMatches(at, block, From, c0, c1, lowBits);
+#pragma GCC unroll 4
+        for (int p = From + 1; p < To; ++p)
+            hits = V::either(hits, pairMatches(at, block, p, c0, c1, lowBits));
+        return hits;
+    }
     template <class At>
     [[gnu::always_inline]] static bool divides(const At& at, const Block& block, Floats c0, Floats c1, Words lowBits)
     {
-        Mask hits = pairMatches(at, block, 0, c0, c1, lowBits);
-#pragma GCC unroll 4
-        for (int p = 1; p < Pairs; ++p)
-            hits = V::either(hits, pairMatches(at, block, p, c0, c1, lowBits));
-        return V::any(hits);
+        return V::any(pairsMatch<0, Pairs>(at, block, c0, c1, lowBits));
     }
     // The same in two halves, the first tested alone: a block where most
     // composite candidates end.
@@ -167,18 +173,8 @@ template <class V> struct VectorKernel {
     [[gnu::always_inline]] static bool dividesSooner(const At& at, const Block& block, Floats c0, Floats c1,
                                                      Words lowBits)
     {
-        constexpr int Half = Pairs / 2;
-        Mask hits = pairMatches(at, block, 0, c0, c1, lowBits);
-#pragma GCC unroll 4
-        for (int p = 1; p < Half; ++p)
-            hits = V::either(hits, pairMatches(at, block, p, c0, c1, lowBits));
-        if (V::any(hits))
-            return true;
-        hits = pairMatches(at, block, Half, c0, c1, lowBits);
-#pragma GCC unroll 4
-        for (int p = Half + 1; p < Pairs; ++p)
-            hits = V::either(hits, pairMatches(at, block, p, c0, c1, lowBits));
-        return V::any(hits);
+        return V::any(pairsMatch<0, Pairs / 2>(at, block, c0, c1, lowBits))
+               || V::any(pairsMatch<Pairs / 2, Pairs>(at, block, c0, c1, lowBits));
     }
 
     // d = base..end, the blocks from base; the last block may run on to
