@@ -322,7 +322,15 @@ bool emulatedAvx512(Int32 c, Int32 bound)
 bool avx512(Int32 c, Int32 bound)
 #endif
 {
-    return doublesFirst<Avx512>(c, bound);
+    const bool found = doublesFirst<Avx512>(c, bound);
+#if !defined(QUORIN_EMULATED_AVX512)
+    // The ranges take vectors, so g++ returns through them with the upper
+    // halves of the registers in use, and then every SSE instruction after
+    // the kernel, the caller's and the rest of the program's, waits on them
+    // (a loop of square roots ran three times slower). Cleared here.
+    _mm256_zeroupper();
+#endif
+    return found;
 }
 
 } // namespace numeric::kernels

@@ -4,7 +4,9 @@
 // file of its own that is compiled for that set alone; the kernel table in
 // TrialDivision.cpp names their entry points and picks one at run time.
 // Every kernel answers whether some d in 2..bound divides c, for c >= 2 and
-// bound <= RootBound(c), and tries every such d.
+// bound <= RootBound(c), and tries every such d. An x86 kernel returns with
+// the upper halves of the vector registers clear, as the tests check: left
+// in use, they slow every SSE instruction that runs after it.
 //
 // Nothing here but declarations and constants: an inline function that a
 // kernel's file emitted would carry that file's instruction set to every

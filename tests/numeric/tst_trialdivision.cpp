@@ -5,6 +5,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -313,6 +317,27 @@ std::vector<Int32> candidatesForBoundRuns()
     return candidates;
 }
 
+// The state components of the vector registers' upper halves that are in
+// use (not known zero) on this core: ymm0-15's upper 128 bits and zmm0-15's
+// upper 256, as XGETBV(1) reports them. None where the CPU cannot say.
+std::optional<unsigned> upperHalvesInUse()
+{
+#if defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE))
+        return std::nullopt;
+    if (!__get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) || !(eax & (1u << 2)))
+        return std::nullopt;
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    (void)high;
+    constexpr unsigned YmmUpper = 1u << 2, ZmmUpper = 1u << 6;
+    return low & (YmmUpper | ZmmUpper);
+#else
+    return std::nullopt;
+#endif
+}
+
 } // namespace
 
 class TrialDivisionTest : public QObject {
@@ -338,6 +363,7 @@ private slots:
     void knownPrimeCounts_data();
     void knownPrimeCounts();
     void dispatchRunsTheFastestKernel();
+    void kernelsReturnWithTheUpperHalvesClear();
 };
 
 void TrialDivisionTest::initTestCase()
@@ -578,6 +604,44 @@ void TrialDivisionTest::dispatchRunsTheFastestKernel()
     const QByteArray expected = qgetenv("QUORIN_EXPECTED_KERNEL");
     if (!expected.isEmpty())
         QCOMPARE(dispatched, expected.constData());
+}
+
+void TrialDivisionTest::kernelsReturnWithTheUpperHalvesClear()
+{
+    // A kernel that returns with the upper halves in use makes every SSE
+    // instruction after it, its caller's and the rest of the program's,
+    // wait on them: several times slower on some cores. Every kernel this
+    // CPU runs natively, and the dispatched path; no rows, since a CPU or
+    // emulator that cannot tell skips the whole.
+    if (!upperHalvesInUse())
+        QSKIP("this CPU does not report which registers are in use (XGETBV 1)");
+    // Ending in each of a kernel's ranges: none, the doubles, the first
+    // float block, the blocks, the upper half.
+    struct Candidate {
+        Int32 c;
+        const char* where;
+    };
+    const Candidate candidates[] = {
+        {7, "below any block"},
+        {214749263, "a factor among the doubles"},
+        {101 * 2126203, "a factor in the first float block"},
+        {1000003, "a prime with a short root bound"},
+        {214749239, "a prime with a long root bound"},
+        {46337 * 46309, "a factor at the end of a long root bound"},
+    };
+    for (const Path& path : allPaths()) {
+        if (!path.missing.isEmpty() || path.emulated)
+            continue;
+        for (const Candidate& candidate : candidates) {
+            hasDivisor(path, candidate.c, RootBound(candidate.c));
+            const unsigned inUse = *upperHalvesInUse();
+            QVERIFY2(inUse == 0, qPrintable(QStringLiteral("%1, after %2 (%3): components 0x%4 in use")
+                                                .arg(path.name)
+                                                .arg(candidate.c)
+                                                .arg(candidate.where)
+                                                .arg(inUse, 0, 16)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TrialDivisionTest)
