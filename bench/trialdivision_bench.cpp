@@ -4,8 +4,11 @@
 // divisions per second and per clock cycle. The kernels take turns, best of
 // several rounds. The goals are ratios measured in the same run: kernel
 // against kernel, and divisions against the core's own clock, so that they
-// hold on a machine of any speed. Exits non-zero when any two disagree on a
-// count.
+// hold on a machine of any speed. On the top interval each kernel alone is
+// also timed on its primes and on its composites apart. With
+// --by-root-bound it prints instead each kernel's divisions a cycle on the
+// primes of one root bound after another. Exits non-zero when any two
+// disagree on a count.
 
 #include "TrialDivisions.h"
 #include "numeric/KernelHooks.h"
@@ -104,13 +107,133 @@ constexpr Goal Goals[] = {
     {"avx2", "clock", 5.0, "Zen 3 and later"},
 };
 
+// The two kinds of work a long interval holds, timed apart for each kernel
+// alone: its primes, every divisor up to the root bound in full blocks,
+// and the composites the program's shortcut leaves to the kernel (no factor
+// 2, 3 or 5), which end at their least factor. A change that speeds one up
+// can slow the other down. Returns whether every kernel found what the
+// plain loop found.
+bool timeApart(Interval interval, const std::vector<Row>& rows, double clock)
+{
+    std::vector<Int32> primes;
+    std::vector<Int32> composites;
+    std::int64_t primeDivisions = 0;
+    for (Int32 c = std::max(interval.lower, Int32{2}); c <= interval.upper; ++c) {
+        if (!hasDivisorUpTo(DivisionKernel::Plain, c, RootBound(c))) {
+            primes.push_back(c);
+            primeDivisions += RootBound(c) - 1;
+        } else if (c % 2 != 0 && c % 3 != 0 && c % 5 != 0) {
+            composites.push_back(c);
+        }
+    }
+    std::printf("  its %zu primes and its %zu composites without a factor 2, 3 or 5, apart:\n", primes.size(),
+                composites.size());
+    struct Apart {
+        const Row* row;
+        double primes = 1e9;
+        double composites = 1e9;
+    };
+    std::vector<Apart> aparts;
+    for (const Row& row : rows) {
+        if (row.alone)
+            aparts.push_back({&row});
+    }
+    auto time = [](DivisionKernel kernel, const std::vector<Int32>& candidates, double& best) {
+        const auto start = std::chrono::steady_clock::now();
+        Int32 found = 0;
+        for (const Int32 c : candidates)
+            found += hasDivisorUpTo(kernel, c, RootBound(c));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, seconds);
+        return found;
+    };
+    bool agree = true;
+    for (int round = 0; round < interval.rounds; ++round) {
+        for (Apart& apart : aparts) {
+            agree &= time(apart.row->kernel, primes, apart.primes) == 0;
+            agree &= time(apart.row->kernel, composites, apart.composites) == Int32(composites.size());
+        }
+    }
+    for (const Apart& apart : aparts) {
+        const char* title = testing::kernelInfo(apart.row->kernel).title;
+        const std::string onPrimes = std::string(title) + " kernel on the primes";
+        const std::string onComposites = std::string(title) + " kernel on the composites";
+        std::printf("  %-32s %9.5f s  %5.2f divisions a cycle\n", onPrimes.c_str(), apart.primes,
+                    clock > 0 ? primeDivisions / apart.primes / clock : 0.0);
+        std::printf("  %-32s %9.5f s  %5.0f cycles each\n", onComposites.c_str(), apart.composites,
+                    clock * apart.composites / double(std::max<size_t>(composites.size(), 1)));
+    }
+    if (!agree)
+        std::printf("  ** a kernel found a divisor of a prime, or none of a composite\n");
+    std::printf("\n");
+    return agree;
+}
+
+// Each kernel's divisions a cycle on the primes of one root bound, for
+// bounds up to the program's largest: where a core's first-level cache
+// stops holding the reciprocals a candidate reads, the rate falls. Returns
+// whether every kernel found them prime.
+bool byRootBound(double clock)
+{
+    std::vector<DivisionKernel> kernels;
+    std::printf("divisions a cycle on the primes of each root bound, each kernel alone, best of 7:\n  %10s",
+                "root bound");
+    for (const testing::KernelInfo& kernel : testing::kernels()) {
+        if (kernel.kernel != DivisionKernel::Plain && kernel.supported) {
+            kernels.push_back(kernel.kernel);
+            std::printf(" %8s", kernel.title);
+        }
+    }
+    std::printf("\n");
+    bool agree = true;
+    const Int32 largest = RootBound(214749263);
+    for (Int32 bound = 1000;; bound = std::min(bound + 1000, largest)) {
+        std::vector<Int32> primes;
+        for (Int32 c = bound * (bound - 1) + 1; RootBound(c) == bound; ++c) {
+            if (!hasDivisorUpTo(DivisionKernel::Plain, c, bound))
+                primes.push_back(c);
+        }
+        // Some 10^7 divisions a round, so that a small bound's round is not
+        // lost in the clock's resolution.
+        const std::int64_t divisions = std::int64_t(primes.size()) * (bound - 1);
+        const int repeats = int(std::max<std::int64_t>(1, 10000000 / divisions));
+        std::printf("  %10d", bound);
+        for (const DivisionKernel kernel : kernels) {
+            double best = 1e9;
+            for (int round = 0; round < 7; ++round) {
+                const auto start = std::chrono::steady_clock::now();
+                Int32 found = 0;
+                for (int repeat = 0; repeat < repeats; ++repeat) {
+                    for (const Int32 c : primes)
+                        found += hasDivisorUpTo(kernel, c, bound);
+                }
+                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                agree &= found == 0;
+            }
+            std::printf(" %8.2f", clock > 0 ? double(divisions) * repeats / best / clock : 0.0);
+        }
+        std::printf("\n");
+        if (bound == largest)
+            break;
+    }
+    if (!agree)
+        std::printf("** a kernel found a divisor of a prime\n");
+    return agree;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 2 || (argc == 2 && std::string_view(argv[1]) != "--by-root-bound")) {
+        std::fprintf(stderr, "usage: %s [--by-root-bound]\n", argv[0]);
+        return 2;
+    }
     const double clock = cyclesPerSecond();
     if (clock > 0)
         std::printf("core clock about %.2f GHz (a chain of dependent adds)\n\n", clock / 1e9);
+    if (argc == 2)
+        return byRootBound(clock) ? 0 : 1;
     const Interval intervals[] = {{1, 10000000, 5, false}, {214649264, 214749263, 21, true}};
     bool agree = true;
     for (const Interval interval : intervals) {
@@ -183,6 +306,8 @@ int main()
         }
         std::printf("  (best of %d rounds, taking turns; the program runs the %s kernel)\n\n", interval.rounds,
                     testing::kernelInfo(fastestSupportedKernel()).title);
+        if (interval.longRoots && !timeApart(interval, rows, clock))
+            agree = false;
     }
     return agree ? 0 : 1;
 }
