@@ -615,14 +615,14 @@ void TrialDivisionTest::kernelsReturnWithTheUpperHalvesClear()
     // emulator that cannot tell skips the whole.
     if (!upperHalvesInUse())
         QSKIP("this CPU does not report which registers are in use (XGETBV 1)");
-    // Ending in each of a kernel's ranges: none, the doubles, the first
-    // float block, the blocks, the upper half.
+    // Ending in each of a kernel's ranges: a lone block, the doubles, the
+    // first float block, the blocks, the upper half.
     struct Candidate {
         Int32 c;
         const char* where;
     };
     const Candidate candidates[] = {
-        {7, "below any block"},
+        {7, "a root bound inside the first block"},
         {214749263, "a factor among the doubles"},
         {101 * 2126203, "a factor in the first float block"},
         {1000003, "a prime with a short root bound"},
