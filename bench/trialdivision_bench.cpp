@@ -107,6 +107,28 @@ constexpr Goal Goals[] = {
     {"avx2", "clock", 5.0, "Zen 3 and later"},
 };
 
+// Candidates with the root bound each is tried to, worked out beforehand so
+// that a timing holds the kernel alone.
+struct Candidate {
+    Int32 c;
+    Int32 bound;
+};
+
+// One round of a kernel alone over the candidates, `repeats` times, into
+// best; returns in how many of the last pass it found a divisor.
+Int32 timeKernel(DivisionKernel kernel, const std::vector<Candidate>& candidates, int repeats, double& best)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Int32 found = 0;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        found = 0;
+        for (const Candidate& candidate : candidates)
+            found += hasDivisorUpTo(kernel, candidate.c, candidate.bound);
+    }
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return found;
+}
+
 // The two kinds of work a long interval holds, timed apart for each kernel
 // alone: its primes, every divisor up to the root bound in full blocks,
 // and the composites the program's shortcut leaves to the kernel (no factor
@@ -115,47 +137,39 @@ constexpr Goal Goals[] = {
 // plain loop found.
 bool timeApart(Interval interval, const std::vector<Row>& rows, double clock)
 {
-    std::vector<Int32> primes;
-    std::vector<Int32> composites;
+    std::vector<Candidate> primes;
+    std::vector<Candidate> composites;
     std::int64_t primeDivisions = 0;
     for (Int32 c = std::max(interval.lower, Int32{2}); c <= interval.upper; ++c) {
-        if (!hasDivisorUpTo(DivisionKernel::Plain, c, RootBound(c))) {
-            primes.push_back(c);
-            primeDivisions += RootBound(c) - 1;
+        const Candidate candidate{c, RootBound(c)};
+        if (!hasDivisorUpTo(DivisionKernel::Plain, c, candidate.bound)) {
+            primes.push_back(candidate);
+            primeDivisions += candidate.bound - 1;
         } else if (c % 2 != 0 && c % 3 != 0 && c % 5 != 0) {
-            composites.push_back(c);
+            composites.push_back(candidate);
         }
     }
     std::printf("  its %zu primes and its %zu composites without a factor 2, 3 or 5, apart:\n", primes.size(),
                 composites.size());
     struct Apart {
-        const Row* row;
+        DivisionKernel kernel;
         double primes = 1e9;
         double composites = 1e9;
     };
     std::vector<Apart> aparts;
     for (const Row& row : rows) {
         if (row.alone)
-            aparts.push_back({&row});
+            aparts.push_back({row.kernel});
     }
-    auto time = [](DivisionKernel kernel, const std::vector<Int32>& candidates, double& best) {
-        const auto start = std::chrono::steady_clock::now();
-        Int32 found = 0;
-        for (const Int32 c : candidates)
-            found += hasDivisorUpTo(kernel, c, RootBound(c));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, seconds);
-        return found;
-    };
     bool agree = true;
     for (int round = 0; round < interval.rounds; ++round) {
         for (Apart& apart : aparts) {
-            agree &= time(apart.row->kernel, primes, apart.primes) == 0;
-            agree &= time(apart.row->kernel, composites, apart.composites) == Int32(composites.size());
+            agree &= timeKernel(apart.kernel, primes, 1, apart.primes) == 0;
+            agree &= timeKernel(apart.kernel, composites, 1, apart.composites) == Int32(composites.size());
         }
     }
     for (const Apart& apart : aparts) {
-        const char* title = testing::kernelInfo(apart.row->kernel).title;
+        const char* title = testing::kernelInfo(apart.kernel).title;
         const std::string onPrimes = std::string(title) + " kernel on the primes";
         const std::string onComposites = std::string(title) + " kernel on the composites";
         std::printf("  %-32s %9.5f s  %5.2f divisions a cycle\n", onPrimes.c_str(), apart.primes,
@@ -188,10 +202,10 @@ bool byRootBound(double clock)
     bool agree = true;
     const Int32 largest = RootBound(214749263);
     for (Int32 bound = 1000;; bound = std::min(bound + 1000, largest)) {
-        std::vector<Int32> primes;
+        std::vector<Candidate> primes;
         for (Int32 c = bound * (bound - 1) + 1; RootBound(c) == bound; ++c) {
             if (!hasDivisorUpTo(DivisionKernel::Plain, c, bound))
-                primes.push_back(c);
+                primes.push_back({c, bound});
         }
         // Some 10^7 divisions a round, so that a small bound's round is not
         // lost in the clock's resolution.
@@ -200,16 +214,8 @@ bool byRootBound(double clock)
         std::printf("  %10d", bound);
         for (const DivisionKernel kernel : kernels) {
             double best = 1e9;
-            for (int round = 0; round < 7; ++round) {
-                const auto start = std::chrono::steady_clock::now();
-                Int32 found = 0;
-                for (int repeat = 0; repeat < repeats; ++repeat) {
-                    for (const Int32 c : primes)
-                        found += hasDivisorUpTo(kernel, c, bound);
-                }
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-                agree &= found == 0;
-            }
+            for (int round = 0; round < 7; ++round)
+                agree &= timeKernel(kernel, primes, repeats, best) == 0;
             std::printf(" %8.2f", clock > 0 ? double(divisions) * repeats / best / clock : 0.0);
         }
         std::printf("\n");
