@@ -199,8 +199,14 @@ bool wholeBlocks(B& block, Int32& base, Int32 last, __m512i lowBits, Dividends..
     }
 }
 
-bool blockRange(__m512 dividend, Int32 c, Int32 first, Int32 last)
+// d = first..last in blocks of 128. The ranges take c, not its vector: g++
+// leaves a function that takes vectors with the registers' upper halves in
+// use, and the kernel returns through these, after which every SSE
+// instruction of the program would wait on them (a loop of square roots ran
+// three times slower). Taking c, they clear them as they return.
+bool blockRange(Int32 c, Int32 first, Int32 last)
 {
+    const __m512 dividend = _mm512_set1_ps(float(c));
     const __m512i lowBits = _mm512_set1_epi16(short(c & 0xFFFF));
     const __m512i from = _mm512_set1_epi16(short(first));
     const __m512i to = _mm512_set1_epi16(short(last));
@@ -276,8 +282,9 @@ struct WideBlock {
 };
 
 // d = base..last, base even.
-bool wideRange(__m512 dividend, Int32 c, Int32 base, Int32 last)
+bool wideRange(Int32 c, Int32 base, Int32 last)
 {
+    const __m512 dividend = _mm512_set1_ps(float(c));
     // Halving is exact, so halfC times fl(1/k) is fl(c) times fl(1/(2k)).
     const __m512 halfC = _mm512_mul_ps(dividend, _mm512_set1_ps(0.5f));
     const __m512i lowBits = _mm512_set1_epi16(short(c & 0xFFFF));
@@ -296,14 +303,13 @@ constexpr Int32 WideStart = 8192;
 // reads floatReciprocals only up to there.
 bool floatRange(Int32 c, Int32 first, Int32 last)
 {
-    const __m512 dividend = _mm512_set1_ps(float(c));
     if (last < WideStart)
-        return blockRange(dividend, c, first, last);
+        return blockRange(c, first, last);
     // A block boundary at or above last / 2: even, and far above first,
     // which is at most (INT32_MAX >> 22) + 1 = 512.
     const Int32 half = last / 2 + BlockWidth - 1;
     const Int32 split = half - ((half - 2) & (BlockWidth - 1));
-    return blockRange(dividend, c, first, split - 1) || wideRange(dividend, c, split, last);
+    return blockRange(c, first, split - 1) || wideRange(c, split, last);
 }
 
 // The steps doublesFirst takes.
@@ -322,15 +328,7 @@ bool emulatedAvx512(Int32 c, Int32 bound)
 bool avx512(Int32 c, Int32 bound)
 #endif
 {
-    const bool found = doublesFirst<Avx512>(c, bound);
-#if !defined(QUORIN_EMULATED_AVX512)
-    // The ranges take vectors, so g++ returns through them with the upper
-    // halves of the registers in use, and then every SSE instruction after
-    // the kernel, the caller's and the rest of the program's, waits on them
-    // (a loop of square roots ran three times slower). Cleared here.
-    _mm256_zeroupper();
-#endif
-    return found;
+    return doublesFirst<Avx512>(c, bound);
 }
 
 } // namespace numeric::kernels
