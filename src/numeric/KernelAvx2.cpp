@@ -34,13 +34,17 @@ struct Avx2 {
     static constexpr Int32 FloatLanes = 8;
     static constexpr int QuotientBits = FusedQuotientBits;
 
-    // Past this many divisors the upper half is halved: 32 KB of
-    // reciprocals, a first-level cache of the smaller AVX2 cores.
-    static constexpr Int32 WideStart = 8192;
+    // Past this many divisors the odd ones first, then twice them, and so
+    // on to 2^5 times them, then the multiples of 2^6: a candidate at the
+    // program's largest root bound reads 31 KB of reciprocals, which a
+    // 32 KB first-level cache holds, and an odd composite meets its factors
+    // after half the divisions. Below, the divisors in order, as the passes
+    // would cost more than the few divisors they save.
+    static constexpr int OddPasses = 6;
+    static constexpr Int32 OddFirstFrom = 4096;
     static constexpr int Pairs = 4;
 
     static Floats splatFloats(float v) { return _mm256_set1_ps(v); }
-    static Floats halfFloats(Floats v) { return _mm256_mul_ps(v, _mm256_set1_ps(0.5f)); }
     static Floats loadFloats(const float* p) { return _mm256_load_ps(p); }
     static Floats iotaFloats(Int32 first, Int32 step)
     {
@@ -65,15 +69,19 @@ struct Avx2 {
     {
         return _mm256_and_si256(w, _mm256_cmpeq_epi16(_mm256_min_epu16(w, _mm256_set1_epi16(short(to))), w));
     }
+    static Words upFrom(Words w, Int32 from)
+    {
+        return _mm256_and_si256(w, _mm256_cmpeq_epi16(_mm256_max_epu16(w, _mm256_set1_epi16(short(from))), w));
+    }
 
     static __m256i quotientBits(Floats c, Floats x)
     {
         return _mm256_castps_si256(_mm256_fmadd_ps(c, x, _mm256_set1_ps(QuotientShift)));
     }
-    static Mask matches(Floats c0, Floats x0, Floats c1, Floats x1, Words d, Words lowBits)
+    static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
     {
         const __m256i packed =
-            _mm256_blend_epi16(quotientBits(c0, x0), _mm256_slli_epi32(quotientBits(c1, x1), 16), 0xAA);
+            _mm256_blend_epi16(quotientBits(c, x0), _mm256_slli_epi32(quotientBits(c, x1), 16), 0xAA);
         return _mm256_cmpeq_epi16(_mm256_mullo_epi16(packed, d), lowBits);
     }
     static Mask either(Mask a, Mask b) { return _mm256_or_si256(a, b); }

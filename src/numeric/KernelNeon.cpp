@@ -34,11 +34,11 @@ struct Neon {
     static constexpr Int32 FloatLanes = 4;
     static constexpr int QuotientBits = FusedQuotientBits;
 
-    // Never halved, until it is timed on arm64 hardware: many 64-bit Arm
+    // Its divisors in order, until it is timed on arm64 hardware: many 64-bit Arm
     // cores (Neoverse, Apple's) have first-level data caches of 64 KB and
     // more, which hold the reciprocals of the program's largest root bound
     // (58 KB) whole, though the smaller Cortex-A cores have 32 KB.
-    static constexpr Int32 WideStart = LargestDivisor + 1;
+    static constexpr int OddPasses = 0;
     static constexpr int Pairs = 4;
 
     static Floats splatFloats(float v) { return vdupq_n_f32(v); }
@@ -61,14 +61,15 @@ struct Neon {
     static Words nextWords(Words w, Int32 step) { return vaddq_u16(w, vdupq_n_u16(uint16_t(step))); }
     static Words lowBits(Int32 c) { return vdupq_n_u16(uint16_t(c & 0xFFFF)); }
     static Words upTo(Words w, Int32 to) { return vandq_u16(w, vcleq_u16(w, vdupq_n_u16(uint16_t(to)))); }
+    static Words upFrom(Words w, Int32 from) { return vandq_u16(w, vcgeq_u16(w, vdupq_n_u16(uint16_t(from)))); }
 
     static uint16x8_t quotientBits(Floats c, Floats x)
     {
         return vreinterpretq_u16_f32(vfmaq_f32(vdupq_n_f32(QuotientShift), c, x));
     }
-    static Mask matches(Floats c0, Floats x0, Floats c1, Floats x1, Words d, Words lowBits)
+    static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
     {
-        const uint16x8_t packed = vuzp1q_u16(quotientBits(c0, x0), quotientBits(c1, x1));
+        const uint16x8_t packed = vuzp1q_u16(quotientBits(c, x0), quotientBits(c, x1));
         return vceqq_u16(vmulq_u16(packed, d), lowBits);
     }
     static Mask either(Mask a, Mask b) { return vorrq_u16(a, b); }

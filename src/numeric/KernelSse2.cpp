@@ -34,9 +34,10 @@ struct Sse2 {
     static constexpr Int32 FloatLanes = 4;
     static constexpr int QuotientBits = UnfusedQuotientBits;
 
-    // Never halved: at half the width of AVX2 the work per divisor, not
-    // the memory, limits this kernel, and halved blocks measured slower.
-    static constexpr Int32 WideStart = LargestDivisor + 1;
+    // Its divisors in order: at half the width of AVX2 the work per
+    // divisor, not the memory, limits this kernel, and taking the odd ones
+    // first measured slower on primes by more than it saved on composites.
+    static constexpr int OddPasses = 0;
     // Each pair's words take two registers: the words of four pairs and
     // their temporaries would not fit in sixteen.
     static constexpr int Pairs = 2;
@@ -75,15 +76,21 @@ struct Sse2 {
         return {_mm_andnot_si128(_mm_cmpgt_epi32(w.low, last), w.low),
                 _mm_andnot_si128(_mm_cmpgt_epi32(w.high, last), w.high)};
     }
+    static Words upFrom(Words w, Int32 from)
+    {
+        const __m128i first = _mm_set1_epi32(from);
+        return {_mm_andnot_si128(_mm_cmpgt_epi32(first, w.low), w.low),
+                _mm_andnot_si128(_mm_cmpgt_epi32(first, w.high), w.high)};
+    }
 
     static __m128i quotientBits(Floats c, Floats x)
     {
         return _mm_castps_si128(_mm_add_ps(_mm_mul_ps(c, x), _mm_set1_ps(QuotientShift)));
     }
-    static Mask matches(Floats c0, Floats x0, Floats c1, Floats x1, Words d, Words lowBits)
+    static Mask matches(Floats c, Floats x0, Floats x1, Words d, Words lowBits)
     {
-        return _mm_or_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c0, x0), d.low), lowBits.low),
-                            _mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c1, x1), d.high), lowBits.high));
+        return _mm_or_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c, x0), d.low), lowBits.low),
+                            _mm_cmpeq_epi16(_mm_mullo_epi16(quotientBits(c, x1), d.high), lowBits.high));
     }
     static Mask either(Mask a, Mask b) { return _mm_or_si128(a, b); }
     static bool any(Mask m) { return _mm_movemask_epi8(m) != 0; }

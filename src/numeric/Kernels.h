@@ -15,8 +15,9 @@
 // How a kernel divides. The divisors d go through tables of correctly
 // rounded reciprocals, x = fl(1/d), built once (buildReciprocals) and the
 // same for every candidate: one of floats and one of doubles, of all
-// integers up to the largest divisor each serves, not of primes, and one of
-// the odd integers' floats.
+// integers up to the largest divisor each serves, not of primes, and floats
+// laid out otherwise (below): the same reciprocals, or the same times a
+// power of two, which gives the same products.
 //
 // Floats, for the quotients Q = c / d below 2^22, that is from
 // d = (c >> 22) + 1 on. fl(c) and x carry a relative error of at most 2^-24
@@ -90,7 +91,17 @@ extern double doubleReciprocals[DoubleReciprocalCount];
 constexpr Int32 OddReciprocalCount = 23424;
 extern float oddReciprocals[OddReciprocalCount];
 
-// Fills the three tables; the dispatch calls it before any kernel runs.
+// reciprocalsOfOdd[i] = fl(1/(2i + 1)) and reciprocalsFromOne[i] = fl(1/(i + 1))
+// for i = 0, 1, ...: a kernel that tries the odd divisors first takes
+// d = 2^v m, m odd, from the first, with fl(c) / 2^v, since
+// fl(1/d) = fl(1/m) / 2^v exactly, and so fl(c) / 2^v times fl(1/m) is the
+// product d itself would give; past some power, its multiples from the
+// second.
+constexpr Int32 OddFirstReciprocalCount = 23424;
+extern float reciprocalsOfOdd[OddFirstReciprocalCount];
+extern float reciprocalsFromOne[OddFirstReciprocalCount];
+
+// Fills the tables; the dispatch calls it before any kernel runs.
 void buildReciprocals();
 
 } // namespace numeric::kernels

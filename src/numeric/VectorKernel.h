@@ -16,18 +16,21 @@
 //     x = fl(1/d);
 //   Pairs: how many pairs of float vectors a block holds, as many as its
 //     registers keep;
-//   WideStart: the least last whose upper half is halved (past
-//     LargestDivisor: none), and then halfFloats (v / 2);
+//   OddPasses: 0 for the float divisors in their order, else how many
+//     powers of two the odd divisors are taken times before the rest go
+//     by multiples (oddFirst), and OddFirstFrom, the least last that does;
 //   Floats, FloatLanes: a vector of floats; splatFloats,
 //     loadFloats (from an address aligned to the vector),
 //     iotaFloats(first, step) (first, first + step, ...);
 //   QuotientBits: FusedQuotientBits or UnfusedQuotientBits;
 //   Words: the low 16 bits of the divisors of two float vectors, laid out as
 //     V compares them; words(d0, d1), nextWords(w, step), lowBits(c),
-//     upTo(w, to): w with 0 for the divisors past to;
-//   Mask, matches(c0, x0, c1, x1, words, lowBits): lanes where d divides c,
-//     given x0, x1 = fl(1/d) of the two vectors, to be multiplied by c0 and
-//     c1; either(a, b); any(m), any(DoubleMask).
+//     upTo(w, to) and upFrom(w, from): w with 0 for the divisors past to
+//     or below from;
+//   Mask, matches(c, x0, x1, words, lowBits): lanes where d divides c,
+//     given x0, x1 = fl(1/d) of the two vectors, to be multiplied by c (or
+//     fl(1/(d / 2^v)), by fl(c) / 2^v: the same products); either(a, b);
+//     any(m), any(DoubleMask).
 
 #include "Kernels.h"
 
@@ -68,7 +71,12 @@ template <class V> struct VectorKernel {
     static constexpr Int32 Width = Pairs * PairWidth;
     static_assert((Width & (Width - 1)) == 0);
     static_assert(FloatReciprocalCount - LargestDivisor >= Width, "a last block reads past the table");
-    static_assert(2 * OddReciprocalCount - LargestDivisor >= Width, "a last halved block reads past the odd divisors");
+    static_assert(OddFirstReciprocalCount - (LargestDivisor - 1) / 2 >= Width,
+                  "a last block of odd divisors reads past their table");
+    static_assert(LargestDivisor + Width * (Int32(1) << V::OddPasses) <= 0xFFFF,
+                  "the words of a last block run past 16 bits");
+    static_assert(V::OddPasses == 0 || OddFirstReciprocalCount - (LargestDivisor >> V::OddPasses) >= Width,
+                  "a last block of multiples reads past their table");
 
     using Floats = typename V::Floats;
     using Words = typename V::Words;
@@ -91,41 +99,19 @@ template <class V> struct VectorKernel {
         return V::any(V::dividesDoubles(dividend, V::reciprocalDoubles(d)));
     }
 
-    // Consecutive divisors from 2 + a multiple of Width, so that every load
-    // of their reciprocals is aligned. Pair p: the low vector's reciprocals
-    // at low + p * PairWidth, the high one's Lanes further.
+    // A run of a reciprocal table from an index that is a multiple of
+    // Lanes, so that every load is aligned. Pair p: the low vector's
+    // reciprocals at low + p * PairWidth, the high one's Lanes further.
     struct Consecutive {
         const float* low;
 
-        static constexpr Int32 LowStep = PairWidth;
         const float* high() const { return low + Lanes; }
         void next() { low += Width; }
-    };
-
-    // The upper half of the divisors: in each pair the low vector holds
-    // even divisors 2k for consecutive k, whose reciprocals are fl(1/k) / 2
-    // exactly, so fl(c) / 2 times floatReciprocals (read already for the
-    // lower half) gives their products; the high vector the odd 2k + 1
-    // after each, from oddReciprocals. A candidate so reads three quarters
-    // of the memory its divisors would need, which keeps more of it in a
-    // first-level cache.
-    struct Halved {
-        const float* low;
-        const float* odd;
-
-        static constexpr Int32 LowStep = Lanes;
-        const float* high() const { return odd; }
-        void next()
-        {
-            low += Width / 2;
-            odd += Width / 2;
-        }
     };
 
     struct Block {
         Words words[Pairs];
 
-        void next() { advance(Width); }
         void advance(Int32 by)
         {
 #pragma GCC unroll 4
@@ -140,110 +126,132 @@ template <class V> struct VectorKernel {
                 result.words[p] = V::upTo(words[p], to);
             return result;
         }
+        Block upFrom(Int32 from) const
+        {
+            Block result;
+#pragma GCC unroll 4
+            for (int p = 0; p < Pairs; ++p)
+                result.words[p] = V::upFrom(words[p], from);
+            return result;
+        }
     };
 
     // Whether some divisor of the block divides c, the reciprocals where
     // at points. A word 0 stands for no divisor (Kernels.h says why that
     // is exact).
-    template <class At>
-    [[gnu::always_inline]] static Mask pairMatches(const At& at, const Block& block, int p, Floats c0, Floats c1,
+    [[gnu::always_inline]] static Mask pairMatches(const Consecutive& at, const Block& block, int p, Floats c,
                                                    Words lowBits)
     {
-        return V::matches(c0, V::loadFloats(at.low + p * At::LowStep), c1, V::loadFloats(at.high() + p * At::LowStep),
+        return V::matches(c, V::loadFloats(at.low + p * PairWidth), V::loadFloats(at.high() + p * PairWidth),
                           block.words[p], lowBits);
     }
     // Pairs From..To - 1 of the block, joined.
-    template <int From, int To, class At>
-    [[gnu::always_inline]] static Mask pairsMatch(const At& at, const Block& block, Floats c0, Floats c1, Words lowBits)
+    template <int From, int To>
+    [[gnu::always_inline]] static Mask pairsMatch(const Consecutive& at, const Block& block, Floats c, Words lowBits)
     {
-        Mask hits = pairMatches(at, block, From, c0, c1, lowBits);
+        Mask hits = pairMatches(at, block, From, c, lowBits);
 #pragma GCC unroll 4
         for (int p = From + 1; p < To; ++p)
-            hits = V::either(hits, pairMatches(at, block, p, c0, c1, lowBits));
+            hits = V::either(hits, pairMatches(at, block, p, c, lowBits));
         return hits;
     }
-    template <class At>
-    [[gnu::always_inline]] static bool divides(const At& at, const Block& block, Floats c0, Floats c1, Words lowBits)
+    [[gnu::always_inline]] static bool divides(const Consecutive& at, const Block& block, Floats c, Words lowBits)
     {
-        return V::any(pairsMatch<0, Pairs>(at, block, c0, c1, lowBits));
+        return V::any(pairsMatch<0, Pairs>(at, block, c, lowBits));
     }
     // The same in two halves, the first tested alone: a block where most
     // composite candidates end.
-    template <class At>
-    [[gnu::always_inline]] static bool dividesSooner(const At& at, const Block& block, Floats c0, Floats c1,
-                                                     Words lowBits)
+    [[gnu::always_inline]] static bool dividesSooner(const Consecutive& at, const Block& block, Floats c, Words lowBits)
     {
-        return V::any(pairsMatch<0, Pairs / 2>(at, block, c0, c1, lowBits))
-               || V::any(pairsMatch<Pairs / 2, Pairs>(at, block, c0, c1, lowBits));
+        return V::any(pairsMatch<0, Pairs / 2>(at, block, c, lowBits))
+               || V::any(pairsMatch<Pairs / 2, Pairs>(at, block, c, lowBits));
     }
 
-    // d = base..end, the blocks from base; the last block may run on to
-    // last, its lanes past last left out.
-    template <class At>
-    [[gnu::always_inline]] static bool blocks(At at, Block block, Int32 base, Int32 end, Int32 last, Floats c0,
-                                              Floats c1, Words lowBits)
+    // The divisors of table entries base..end, Step apart, the blocks from
+    // base; the first block's lanes below from (0: none) and the last
+    // block's past last left out.
+    template <Int32 Step>
+    [[gnu::always_inline]] static bool blocks(Consecutive at, Block block, Int32 base, Int32 end, Int32 from,
+                                              Int32 last, Floats c, Words lowBits)
     {
-        if (dividesSooner(at, base + Width - 1 > last ? block.upTo(last) : block, c0, c1, lowBits))
+        Block head = from > 0 ? block.upFrom(from) : block;
+        if (base + Width - 1 > end)
+            head = head.upTo(last);
+        if (dividesSooner(at, head, c, lowBits))
             return true;
         at.next();
-        block.next();
+        block.advance(Width * Step);
         base += Width;
-        // The blocks from here to this one are whole and needed.
-        const Int32 wholeTo = end < last - Width + 1 ? end : last - Width + 1;
-        for (; base <= wholeTo; base += Width) {
-            if (divides(at, block, c0, c1, lowBits))
+        // Whole blocks, then the last, which may not be.
+        for (; base <= end - Width + 1; base += Width) {
+            if (divides(at, block, c, lowBits))
                 return true;
             at.next();
-            block.next();
+            block.advance(Width * Step);
         }
-        return base <= end && divides(at, block.upTo(last), c0, c1, lowBits);
+        return base <= end && divides(at, block.upTo(last), c, lowBits);
     }
 
-    // The words of the block from base: pair p's low vector d, d + step,
-    // ... from base + p * PairWidth, its high vector each plus highOffset.
-    // Built from constants and moved to base, so that a candidate spends
-    // one add a pair on them.
-    template <Int32 Step, Int32 HighOffset> [[gnu::always_inline]] static Block firstBlock(Int32 base)
+    // The words of the block whose first divisor is d: pair p's low vector
+    // d + p * PairWidth * Step, then Step apart, its high vector the next
+    // Lanes of them. Built from constants and moved to d, so that a
+    // candidate spends one add a pair on them.
+    template <Int32 Step> [[gnu::always_inline]] static Block firstBlock(Int32 d)
     {
         Block block;
 #pragma GCC unroll 4
         for (int p = 0; p < Pairs; ++p) {
-            const Int32 d = p * PairWidth;
-            block.words[p] = V::words(V::iotaFloats(d, Step), V::iotaFloats(d + HighOffset, Step));
+            const Int32 low = p * PairWidth * Step;
+            block.words[p] = V::words(V::iotaFloats(low, Step), V::iotaFloats(low + Lanes * Step, Step));
         }
-        block.advance(base);
+        block.advance(d);
         return block;
     }
 
-    // d = first..last, first 2 or where floatsFrom puts it, a block
-    // boundary: consecutive blocks, and past WideStart the halved ones for
-    // about the upper half.
-    static bool floatRange(Int32 c, Int32 first, Int32 last)
+    // The divisors d = Step i + Offset in first..last, where table[i] is
+    // fl(1/(d / 2^v)) and scaled is fl(c) / 2^v for one power of two 2^v
+    // (1 for the divisors in order): their product is the one d would give.
+    template <Int32 Step, Int32 Offset>
+    [[gnu::always_inline]] static bool stride(const float* table, float scaled, Words lowBits, Int32 first, Int32 last)
     {
-        const Floats dividend = V::splatFloats(float(c));
-        const Words lowBits = V::lowBits(c);
-        const Consecutive consecutive{floatReciprocals + (first - 2)};
-        const Block block = firstBlock<1, Lanes>(first);
-        if constexpr (V::WideStart <= LargestDivisor) {
-            if (last >= V::WideStart)
-                return halvedRange(dividend, lowBits, consecutive, block, first, last);
-        }
-        return blocks(consecutive, block, first, last, last, dividend, dividend, lowBits);
+        if (last < Offset)
+            return false;
+        const Int32 low = first <= Offset ? 0 : (first - Offset + Step - 1) / Step;
+        const Int32 high = (last - Offset) / Step;
+        if (low > high)
+            return false;
+        const Int32 base = low & ~(Lanes - 1);
+        const Int32 d = Step * base + Offset;
+        return blocks<Step>(Consecutive{table + base}, firstBlock<Step>(d), base, high, d < first ? first : 0, last,
+                            V::splatFloats(scaled), lowBits);
     }
 
-    // The same with the upper half halved.
-    [[gnu::always_inline]] static bool halvedRange(Floats dividend, Words lowBits, Consecutive consecutive, Block block,
-                                                   Int32 first, Int32 last)
+    // d = 2^v m for each v below OddPasses, m odd, from
+    // reciprocalsOfOdd[(m - 1) / 2] with fl(c) / 2^v; then the multiples of
+    // 2^OddPasses from reciprocalsFromOne. An odd candidate, most of them,
+    // meets its factors among the odd divisors, the first half it tries,
+    // and a candidate reads the odd half of the table and a small part of
+    // another, not a whole one: more of it stays in a first-level cache.
+    template <int v> [[gnu::always_inline]] static bool oddFirst(float c, Words lowBits, Int32 first, Int32 last)
     {
-        // The first halved block: at or above last / 2, where k - 2 for its
-        // first divisor 2k is a multiple of Lanes, so that both its tables
-        // load aligned. Far above first, which is at most 514.
-        const Int32 split = (last / 2 + 2 * Lanes - 5) / (2 * Lanes) * (2 * Lanes) + 4;
-        if (blocks(consecutive, block, first, split - 1, last, dividend, dividend, lowBits))
-            return true;
-        const Int32 k = split / 2;
-        const Halved halved{floatReciprocals + (k - 2), oddReciprocals + (k - 2)};
-        return blocks(halved, firstBlock<2, 1>(split), split, last, last, V::halfFloats(dividend), dividend, lowBits);
+        constexpr Int32 power = Int32(1) << v;
+        if constexpr (v < V::OddPasses)
+            return stride<2 * power, power>(reciprocalsOfOdd, c / float(power), lowBits, first, last)
+                   || oddFirst<v + 1>(c, lowBits, first, last);
+        else
+            return stride<power, power>(reciprocalsFromOne, c / float(power), lowBits, first, last);
+    }
+
+    // d = first..last, first 2 or where floatsFrom puts it, a block
+    // boundary.
+    static bool floatRange(Int32 c, Int32 first, Int32 last)
+    {
+        const Words lowBits = V::lowBits(c);
+        if constexpr (V::OddPasses > 0) {
+            if (last >= V::OddFirstFrom)
+                return oddFirst<0>(float(c), lowBits, first, last);
+        }
+        return stride<1, 2>(floatReciprocals, float(c), lowBits, first, last);
     }
 
     // A candidate that needs doubles at all takes them on to a block
