@@ -38,10 +38,11 @@ struct Avx2 {
     // on to 2^5 times them, then the multiples of 2^6: a candidate at the
     // program's largest root bound reads 31 KB of reciprocals, which a
     // 32 KB first-level cache holds, and an odd composite meets its factors
-    // after half the divisions. Below, the divisors in order, as the passes
-    // would cost more than the few divisors they save.
+    // after half the divisions. Below, where the divisors in order read no
+    // more than that, they go in order: the passes cost a prime more than
+    // they save a composite there.
     static constexpr int OddPasses = 6;
-    static constexpr Int32 OddFirstFrom = 4096;
+    static constexpr Int32 OddFirstFrom = 8192;
     static constexpr int Pairs = 4;
 
     static Floats splatFloats(float v) { return _mm256_set1_ps(v); }
