@@ -120,18 +120,18 @@ template <class V> struct VectorKernel {
         }
         Block upTo(Int32 to) const
         {
-            Block result;
-#pragma GCC unroll 4
-            for (int p = 0; p < Pairs; ++p)
-                result.words[p] = V::upTo(words[p], to);
-            return result;
+            return each([to](Words w) { return V::upTo(w, to); });
         }
         Block upFrom(Int32 from) const
+        {
+            return each([from](Words w) { return V::upFrom(w, from); });
+        }
+        template <class F> [[gnu::always_inline]] Block each(F f) const
         {
             Block result;
 #pragma GCC unroll 4
             for (int p = 0; p < Pairs; ++p)
-                result.words[p] = V::upFrom(words[p], from);
+                result.words[p] = f(words[p]);
             return result;
         }
     };
