@@ -120,18 +120,18 @@ template <class V> struct VectorKernel {
         }
         Block upTo(Int32 to) const
         {
-            return each([to](Words w) { return V::upTo(w, to); });
+            return each<V::upTo>(to);
         }
         Block upFrom(Int32 from) const
         {
-            return each([from](Words w) { return V::upFrom(w, from); });
+            return each<V::upFrom>(from);
         }
-        template <class F> [[gnu::always_inline]] Block each(F f) const
+        template <Words (*Limit)(Words, Int32)> Block each(Int32 bound) const
         {
             Block result;
 #pragma GCC unroll 4
             for (int p = 0; p < Pairs; ++p)
-                result.words[p] = f(words[p]);
+                result.words[p] = Limit(words[p], bound);
             return result;
         }
     };
@@ -174,10 +174,8 @@ template <class V> struct VectorKernel {
     [[gnu::always_inline]] static bool blocks(Consecutive at, Block block, Int32 base, Int32 end, Int32 from,
                                               Int32 last, Floats c, Words lowBits)
     {
-        Block head = from > 0 ? block.upFrom(from) : block;
-        if (base + Width - 1 > end)
-            head = head.upTo(last);
-        if (dividesSooner(at, head, c, lowBits))
+        const Block fromFirst = from > 0 ? block.upFrom(from) : block;
+        if (dividesSooner(at, base + Width - 1 > end ? fromFirst.upTo(last) : fromFirst, c, lowBits))
             return true;
         at.next();
         block.advance(Width * Step);
