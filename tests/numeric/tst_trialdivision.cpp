@@ -358,6 +358,8 @@ private slots:
     void everyCandidateJustBelowTwoToThe31();
     void squaresOfPrimes_data();
     void squaresOfPrimes();
+    void primesWhoseFirstFloatLaneWouldMatch_data();
+    void primesWhoseFirstFloatLaneWouldMatch();
     void boundsBelowTheRootBound_data();
     void boundsBelowTheRootBound();
     void knownPrimeCounts_data();
@@ -536,6 +538,28 @@ void TrialDivisionTest::squaresOfPrimes()
         disagreements.check({p * p, p - 1, false});
         disagreements.check({p * p, p, true});
     }
+    QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
+}
+
+void TrialDivisionTest::primesWhoseFirstFloatLaneWouldMatch_data()
+{
+    addPathRows();
+}
+
+void TrialDivisionTest::primesWhoseFirstFloatLaneWouldMatch()
+{
+    // Primes with c / (first - 1) just past 2^22, first the divisor where a
+    // vector kernel's floats begin: a float lane for first - 1, which the
+    // doubles have tried, would have a quotient past what floats hold, and
+    // for these its rounded low bits times first - 1 equal c's. A kernel
+    // that kept that lane in its first block called them composite.
+    QFETCH(Path, path);
+    if (!path.missing.isEmpty())
+        QSKIP(path.missing.constData());
+    Disagreements disagreements(path);
+    for (const Int32 c : {273416161, 276168727, 541589617, 544866317, 809762791, 811073579, 1078591483, 1080295663,
+                          1348599887, 1350565829, 1614938411, 1619001287, 1883766407, 1887043657})
+        disagreements.check(c, RootBound(c));
     QVERIFY2(disagreements.none(), qPrintable(disagreements.summary()));
 }
 
