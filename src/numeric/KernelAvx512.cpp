@@ -36,7 +36,8 @@ constexpr int BlockPairs = 4;
 constexpr Int32 BlockWidth = 32 * BlockPairs;
 static_assert((BlockWidth & (BlockWidth - 1)) == 0);
 static_assert((FloatReciprocalCount - LargestDivisor) >= BlockWidth, "a last block reads past the largest divisor");
-static_assert(2 * OddReciprocalCount - LargestDivisor >= BlockWidth, "a last wide block reads past the odd divisors");
+static_assert(2 * (OddReciprocalCount - 2) - LargestDivisor >= BlockWidth,
+              "a last wide block reads past the odd divisors");
 
 // n's low 16 bits in the low half of each lane, n the integer nearest c x.
 __m512i quotientBits(__m512 c, const float* x)
@@ -236,7 +237,7 @@ struct WideBlock {
 
     explicit WideBlock(Int32 base)
         : halves(floatReciprocals + (base / 2 - 2))
-        , odds(oddReciprocals + (base / 2 - 2))
+        , odds(oddReciprocals + base / 2)
         , divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
                                     _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
                    1)

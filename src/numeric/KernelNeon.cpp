@@ -34,10 +34,11 @@ struct Neon {
     static constexpr Int32 FloatLanes = 4;
     static constexpr int QuotientBits = FusedQuotientBits;
 
-    // Its divisors in order, until it is timed on arm64 hardware: many 64-bit Arm
-    // cores (Neoverse, Apple's) have first-level data caches of 64 KB and
-    // more, which hold the reciprocals of the program's largest root bound
-    // (58 KB) whole, though the smaller Cortex-A cores have 32 KB.
+    // Its divisors in order, until it is timed on arm64 hardware: many
+    // 64-bit Arm cores (Neoverse, Apple's) have first-level data caches of
+    // 64 KB and more, which hold the reciprocals of the program's largest
+    // root bound (58 KB) whole, though the smaller Cortex-A cores have
+    // 32 KB.
     static constexpr int OddPasses = 0;
     static constexpr int Pairs = 4;
 

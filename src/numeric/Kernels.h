@@ -81,25 +81,17 @@ constexpr Int32 DoubleReciprocalCount = 1040;
 extern float floatReciprocals[FloatReciprocalCount];
 extern double doubleReciprocals[DoubleReciprocalCount];
 
-// oddReciprocals[k - 2] = fl(1/(2k + 1)) for k = 2, 3, ...: indexed as
-// floatReciprocals is for k, so that a block of k loads both at one offset.
-// Since fl(1/(2k)) = fl(1/k) / 2 exactly, fl(c) / 2 times fl(1/k) is the
-// product the even divisor 2k would give: the odd ones and the first half of
-// floatReciprocals serve every divisor of the upper half, in three quarters
-// of the memory, which keeps more of a large root bound's reciprocals within
-// a first-level cache.
+// oddReciprocals[i] = fl(1/(2i + 1)) for i = 0, 1, .... Since
+// fl(1/(2^v m)) = fl(1/m) / 2^v exactly, fl(c) / 2^v times fl(1/m) is the
+// product the divisor 2^v m would give, and so is fl(c) / 2 times
+// floatReciprocals' fl(1/k) for 2k. The AVX-512 kernel takes the upper half
+// of a candidate's divisors from the odd ones and the first half of
+// floatReciprocals; the AVX2 kernel takes the odd divisors first, then twice
+// them and so on, and past some power its multiples from floatReciprocals.
+// Either reads less memory than the divisors in order would, which keeps
+// more of a large root bound's reciprocals within a first-level cache.
 constexpr Int32 OddReciprocalCount = 23424;
 extern float oddReciprocals[OddReciprocalCount];
-
-// reciprocalsOfOdd[i] = fl(1/(2i + 1)) and reciprocalsFromOne[i] = fl(1/(i + 1))
-// for i = 0, 1, ...: a kernel that tries the odd divisors first takes
-// d = 2^v m, m odd, from the first, with fl(c) / 2^v, since
-// fl(1/d) = fl(1/m) / 2^v exactly, and so fl(c) / 2^v times fl(1/m) is the
-// product d itself would give; past some power, its multiples from the
-// second.
-constexpr Int32 OddFirstReciprocalCount = 23424;
-extern float reciprocalsOfOdd[OddFirstReciprocalCount];
-extern float reciprocalsFromOne[OddFirstReciprocalCount];
 
 // Fills the tables; the dispatch calls it before any kernel runs.
 void buildReciprocals();

@@ -71,12 +71,10 @@ template <class V> struct VectorKernel {
     static constexpr Int32 Width = Pairs * PairWidth;
     static_assert((Width & (Width - 1)) == 0);
     static_assert(FloatReciprocalCount - LargestDivisor >= Width, "a last block reads past the table");
-    static_assert(OddFirstReciprocalCount - (LargestDivisor - 1) / 2 >= Width,
+    static_assert(OddReciprocalCount - (LargestDivisor - 1) / 2 >= Width,
                   "a last block of odd divisors reads past their table");
     static_assert(LargestDivisor + Width * (Int32(1) << V::OddPasses) <= 0xFFFF,
                   "the words of a last block run past 16 bits");
-    static_assert(V::OddPasses == 0 || OddFirstReciprocalCount - (LargestDivisor >> V::OddPasses) >= Width,
-                  "a last block of multiples reads past their table");
 
     using Floats = typename V::Floats;
     using Words = typename V::Words;
@@ -225,19 +223,21 @@ template <class V> struct VectorKernel {
     }
 
     // d = 2^v m for each v below OddPasses, m odd, from
-    // reciprocalsOfOdd[(m - 1) / 2] with fl(c) / 2^v; then the multiples of
-    // 2^OddPasses from reciprocalsFromOne. An odd candidate, most of them,
-    // meets its factors among the odd divisors, the first half it tries,
-    // and a candidate reads the odd half of the table and a small part of
-    // another, not a whole one: more of it stays in a first-level cache.
+    // oddReciprocals[(m - 1) / 2] with fl(c) / 2^v; then the multiples of
+    // 2^OddPasses from floatReciprocals, all but 2^OddPasses itself, which
+    // the doubles take (multiplesFollowDoubles). An odd candidate, most of
+    // them, meets its factors among the odd divisors, the first half it
+    // tries, and a candidate reads the odd integers' reciprocals and a small
+    // part of floatReciprocals, not all of it: more stays in a first-level
+    // cache.
     template <int v> [[gnu::always_inline]] static bool oddFirst(float c, Words lowBits, Int32 first, Int32 last)
     {
         constexpr Int32 power = Int32(1) << v;
         if constexpr (v < V::OddPasses)
-            return stride<2 * power, power>(reciprocalsOfOdd, c / float(power), lowBits, first, last)
+            return stride<2 * power, power>(oddReciprocals, c / float(power), lowBits, first, last)
                    || oddFirst<v + 1>(c, lowBits, first, last);
         else
-            return stride<power, power>(reciprocalsFromOne, c / float(power), lowBits, first, last);
+            return stride<power, 2 * power>(floatReciprocals, c / float(power), lowBits, first, last);
     }
 
     // d = first..last, first 2 or where floatsFrom puts it, a block
@@ -259,6 +259,17 @@ template <class V> struct VectorKernel {
     {
         return start <= 2 ? start : 2 + ((start - 2 + Width - 1) & ~(Width - 1));
     }
+    // A candidate whose root bound reaches OddFirstFrom is at least
+    // (OddFirstFrom - 1)^2, and its floats start past 2^OddPasses.
+    static constexpr bool multiplesFollowDoubles()
+    {
+        if constexpr (V::OddPasses == 0)
+            return true;
+        else
+            return floatsFrom((((V::OddFirstFrom - 1) * (V::OddFirstFrom - 1)) >> QuotientBits) + 1)
+                   > (Int32(1) << V::OddPasses);
+    }
+    static_assert(multiplesFollowDoubles(), "the multiples of 2^OddPasses leave out one the doubles do not take");
     static_assert(floatsFrom((0x7FFFFFFF >> QuotientBits) + 1) - 1 <= DoubleReciprocalCount + 1,
                   "the doubles run past their table");
 
