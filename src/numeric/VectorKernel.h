@@ -190,17 +190,17 @@ template <class V> struct VectorKernel {
 
     // The words of the block whose first divisor is d: pair p's low vector
     // d + p * PairWidth * Step, then Step apart, its high vector the next
-    // Lanes of them. Built from constants and moved to d, so that a
-    // candidate spends one add a pair on them.
+    // Lanes of them. Pair 0's come from a constant moved to d, the others
+    // from pair 0's by adds of immediates: a constant for every pair and
+    // pass is 1.3 KB more (AVX2) that a candidate with a large root bound
+    // reads, for a first-level cache to hold beside the reciprocals.
     template <Int32 Step> [[gnu::always_inline]] static Block firstBlock(Int32 d)
     {
         Block block;
+        block.words[0] = V::nextWords(V::words(V::iotaFloats(0, Step), V::iotaFloats(Lanes * Step, Step)), d);
 #pragma GCC unroll 4
-        for (int p = 0; p < Pairs; ++p) {
-            const Int32 low = p * PairWidth * Step;
-            block.words[p] = V::words(V::iotaFloats(low, Step), V::iotaFloats(low + Lanes * Step, Step));
-        }
-        block.advance(d);
+        for (int p = 1; p < Pairs; ++p)
+            block.words[p] = V::nextWords(block.words[0], p * PairWidth * Step);
         return block;
     }
 
