@@ -49,7 +49,7 @@ __m512i quotientBits(__m512 c, const float* x)
 bool doubleRange(Int32 c, Int32 last)
 {
     const __m512d dividend = _mm512_set1_pd(c);
-    const double* x = doubleReciprocals;
+    const double* x = reciprocalTables.doubles;
     for (Int32 next = 2; next <= last; next += 8, x += 8) {
         const __mmask8 inRange = last - next >= 7 ? 0xFF : __mmask8((1u << (last - next + 1)) - 1);
         const __m512i t =
@@ -121,7 +121,7 @@ struct Block {
     PairDivisors divisors;
 
     explicit Block(Int32 base)
-        : reciprocals(floatReciprocals + (base - 2))
+        : reciprocals(reciprocalTables.floats + (base - 2))
         , divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
                                     _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
                    16)
@@ -236,8 +236,8 @@ struct WideBlock {
     PairDivisors divisors;
 
     explicit WideBlock(Int32 base)
-        : halves(floatReciprocals + (base / 2 - 2))
-        , odds(oddReciprocals + base / 2)
+        : halves(reciprocalTables.floats + (base / 2 - 2))
+        , odds(reciprocalTables.odds + base / 2)
         , divisors(_mm512_add_epi32(_mm512_set1_epi32(base),
                                     _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
                    1)
@@ -301,7 +301,7 @@ constexpr Int32 WideStart = 8192;
 
 // Blocks of 128 consecutive divisors, and where the divisors run past
 // WideStart, wide blocks for those past about last / 2, so that a candidate
-// reads floatReciprocals only up to there.
+// reads reciprocalTables.floats only up to there.
 bool floatRange(Int32 c, Int32 first, Int32 last)
 {
     if (last < WideStart)

@@ -73,25 +73,57 @@ constexpr float QuotientShift = 12582912.0f;
 constexpr double FractionShift = 6442450944.0;
 constexpr long long FractionBits = 0xFFFFF;
 
-// floatReciprocals[d - 2] = fl(1/d) for d = 2, 3, ..., and doubleReciprocals
-// likewise. Both start 64-byte aligned and run on past the largest divisor
+// The tables (ReciprocalTables, below): floats[d - 2] = fl(1/d) for
+// d = 2, 3, ..., and doubles likewise. Both run on past the largest divisor
 // they serve by a whole AVX-512 block, which reads them in aligned blocks.
 constexpr Int32 FloatReciprocalCount = 46592;
 constexpr Int32 DoubleReciprocalCount = 1040;
-extern float floatReciprocals[FloatReciprocalCount];
-extern double doubleReciprocals[DoubleReciprocalCount];
 
-// oddReciprocals[i] = fl(1/(2i + 1)) for i = 0, 1, .... Since
+// odds[i] = fl(1/(2i + 1)) for i = 0, 1, .... Since
 // fl(1/(2^v m)) = fl(1/m) / 2^v exactly, fl(c) / 2^v times fl(1/m) is the
 // product the divisor 2^v m would give, and so is fl(c) / 2 times
-// floatReciprocals' fl(1/k) for 2k. The AVX-512 kernel takes the upper half
-// of a candidate's divisors from the odd ones and the first half of
-// floatReciprocals; the AVX2 kernel takes the odd divisors first, then twice
-// them and so on, and past some power its multiples from floatReciprocals.
-// Either reads less memory than the divisors in order would, which keeps
-// more of a large root bound's reciprocals within a first-level cache.
+// floats' fl(1/k) for 2k. The AVX-512 kernel takes the upper half of a candidate's
+// divisors from the odd ones and the first half of floats; the AVX2 kernel
+// takes the odd divisors first, then twice them and so on, and past some
+// power its multiples from floats. Either reads less memory than the
+// divisors in order would, which keeps more of a large root bound's
+// reciprocals within a first-level cache.
 constexpr Int32 OddReciprocalCount = 23424;
-extern float oddReciprocals[OddReciprocalCount];
+
+// Where the tables lie against one another. A first-level data cache keeps
+// a line in one of 64 sets, by its address within a 4 KB page (32 KB of 8
+// ways, 48 KB of 12), so the lines a candidate reads should spread evenly
+// over them. At the largest root bound the windows ask for, RootBound of
+// 214 749 263, the AVX2 kernel reads the first 462 lines of odds at most,
+// 7 or 8 in each set, then the first 8 lines of doubles and the first 16
+// of floats: those start in the sets right after the odd ones' reach, so
+// that no set holds more than 8 of the lines.
+constexpr Int32 CacheLine = 64;
+constexpr Int32 CacheSets = 64;
+constexpr Int32 LargestWindowRootBound = 14654;
+constexpr Int32 OddLinesRead = ((LargestWindowRootBound - 1) / 2 + 64) * 4 / CacheLine + 1;
+constexpr Int32 DoubleLinesRead = 8;
+constexpr Int32 FloatLinesRead = 16;
+static_assert(OddLinesRead % CacheSets + DoubleLinesRead + FloatLinesRead <= CacheSets);
+// Bytes from line `lines` on to the next line in set `set`: 1 to 64 lines,
+// since an array cannot be empty.
+constexpr Int32 padTo(Int32 lines, Int32 set)
+{
+    return ((set - lines - 1) % CacheSets + CacheSets) % CacheSets * CacheLine + CacheLine;
+}
+constexpr Int32 OddLines = OddReciprocalCount * 4 / CacheLine;
+static_assert(OddLines * CacheLine == OddReciprocalCount * 4 && DoubleReciprocalCount * 8 % CacheLine == 0);
+constexpr Int32 DoublesAt = OddLines + padTo(OddLines, OddLinesRead % CacheSets) / CacheLine;
+constexpr Int32 DoubleLines = DoubleReciprocalCount * 8 / CacheLine;
+
+struct alignas(4096) ReciprocalTables {
+    float odds[OddReciprocalCount];
+    char afterOdds[padTo(OddLines, OddLinesRead % CacheSets)];
+    double doubles[DoubleReciprocalCount];
+    char afterDoubles[padTo(DoublesAt + DoubleLines, (OddLinesRead + DoubleLinesRead) % CacheSets)];
+    float floats[FloatReciprocalCount];
+};
+extern ReciprocalTables reciprocalTables;
 
 // Fills the tables; the dispatch calls it before any kernel runs.
 void buildReciprocals();

@@ -2,9 +2,7 @@
 
 namespace numeric::kernels {
 
-alignas(64) float floatReciprocals[FloatReciprocalCount];
-alignas(64) double doubleReciprocals[DoubleReciprocalCount];
-alignas(64) float oddReciprocals[OddReciprocalCount];
+ReciprocalTables reciprocalTables;
 
 void buildReciprocals()
 {
@@ -12,11 +10,11 @@ void buildReciprocals()
     // 71 000 divisions: some tens of microseconds, once.
     static const bool built = [] {
         for (Int32 i = 0; i < FloatReciprocalCount; ++i)
-            floatReciprocals[i] = 1.0f / float(i + 2);
+            reciprocalTables.floats[i] = 1.0f / float(i + 2);
         for (Int32 i = 0; i < DoubleReciprocalCount; ++i)
-            doubleReciprocals[i] = 1.0 / double(i + 2);
+            reciprocalTables.doubles[i] = 1.0 / double(i + 2);
         for (Int32 i = 0; i < OddReciprocalCount; ++i)
-            oddReciprocals[i] = 1.0f / float(2 * i + 1);
+            reciprocalTables.odds[i] = 1.0f / float(2 * i + 1);
         return true;
     }();
     (void)built;

@@ -85,7 +85,7 @@ template <class V> struct VectorKernel {
     static bool doubleRange(Int32 c, Int32 last)
     {
         const typename V::Doubles dividend = V::splatDoubles(double(c));
-        const double* x = doubleReciprocals;
+        const double* x = reciprocalTables.doubles;
         Int32 next = 2;
         for (; next + DoubleLanes - 1 <= last; next += DoubleLanes, x += DoubleLanes) {
             if (V::any(V::dividesDoubles(dividend, V::loadDoubles(x))))
@@ -223,21 +223,21 @@ template <class V> struct VectorKernel {
     }
 
     // d = 2^v m for each v below OddPasses, m odd, from
-    // oddReciprocals[(m - 1) / 2] with fl(c) / 2^v; then the multiples of
-    // 2^OddPasses from floatReciprocals, all but 2^OddPasses itself, which
-    // the doubles take (multiplesFollowDoubles). An odd candidate, most of
-    // them, meets its factors among the odd divisors, the first half it
-    // tries, and a candidate reads the odd integers' reciprocals and a small
-    // part of floatReciprocals, not all of it: more stays in a first-level
-    // cache.
+    // reciprocalTables.odds[(m - 1) / 2] with fl(c) / 2^v; then the
+    // multiples of 2^OddPasses from reciprocalTables.floats, all but
+    // 2^OddPasses itself, which the doubles take (multiplesFollowDoubles).
+    // An odd candidate, most of them, meets its factors among the odd
+    // divisors, the first half it tries, and a candidate reads the odd
+    // integers' reciprocals and a small part of the floats' table, not all
+    // of it: more stays in a first-level cache.
     template <int v> [[gnu::always_inline]] static bool oddFirst(float c, Words lowBits, Int32 first, Int32 last)
     {
         constexpr Int32 power = Int32(1) << v;
         if constexpr (v < V::OddPasses)
-            return stride<2 * power, power>(oddReciprocals, c / float(power), lowBits, first, last)
+            return stride<2 * power, power>(reciprocalTables.odds, c / float(power), lowBits, first, last)
                    || oddFirst<v + 1>(c, lowBits, first, last);
         else
-            return stride<power, 2 * power>(floatReciprocals, c / float(power), lowBits, first, last);
+            return stride<power, 2 * power>(reciprocalTables.floats, c / float(power), lowBits, first, last);
     }
 
     // d = first..last, first 2 or where floatsFrom puts it, a block
@@ -249,7 +249,7 @@ template <class V> struct VectorKernel {
             if (last >= V::OddFirstFrom)
                 return oddFirst<0>(float(c), lowBits, first, last);
         }
-        return stride<1, 2>(floatReciprocals, float(c), lowBits, first, last);
+        return stride<1, 2>(reciprocalTables.floats, float(c), lowBits, first, last);
     }
 
     // A candidate that needs doubles at all takes them on to a block
