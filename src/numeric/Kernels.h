@@ -53,6 +53,7 @@
 // of 2^-21 bring to 0 or 1: some of those bits are set. A separate multiply
 // (SSE2) adds a rounding of at most 2^-23 to that, with the same outcome.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace numeric::kernels {
@@ -82,11 +83,11 @@ constexpr Int32 DoubleReciprocalCount = 1040;
 // odds[i] = fl(1/(2i + 1)) for i = 0, 1, .... Since
 // fl(1/(2^v m)) = fl(1/m) / 2^v exactly, fl(c) / 2^v times fl(1/m) is the
 // product the divisor 2^v m would give, and so is fl(c) / 2 times
-// floats' fl(1/k) for 2k. The AVX-512 kernel takes the upper half of a candidate's
-// divisors from the odd ones and the first half of floats; the AVX2 kernel
-// takes the odd divisors first, then twice them and so on, and past some
-// power its multiples from floats. Either reads less memory than the
-// divisors in order would, which keeps more of a large root bound's
+// floats' fl(1/k) for 2k. The AVX-512 kernel takes the upper half of a
+// candidate's divisors from the odd ones and the first half of floats; the
+// AVX2 kernel takes the odd divisors first, then twice them and so on, and
+// past some power its multiples from floats. Either reads less memory than
+// the divisors in order would, which keeps more of a large root bound's
 // reciprocals within a first-level cache.
 constexpr Int32 OddReciprocalCount = 23424;
 
@@ -123,6 +124,13 @@ struct alignas(4096) ReciprocalTables {
     char afterDoubles[padTo(DoublesAt + DoubleLines, (OddLinesRead + DoubleLinesRead) % CacheSets)];
     float floats[FloatReciprocalCount];
 };
+// Every table starts on a line, for the kernels' aligned loads, and in the
+// set it should.
+static_assert(offsetof(ReciprocalTables, doubles) / CacheLine % CacheSets == OddLinesRead % CacheSets);
+static_assert(offsetof(ReciprocalTables, floats) / CacheLine % CacheSets
+              == (OddLinesRead + DoubleLinesRead) % CacheSets);
+static_assert(offsetof(ReciprocalTables, doubles) % CacheLine == 0
+              && offsetof(ReciprocalTables, floats) % CacheLine == 0);
 extern ReciprocalTables reciprocalTables;
 
 // Fills the tables; the dispatch calls it before any kernel runs.
